@@ -1,0 +1,205 @@
+// Engine core: lifecycle and main loop, game screens, the software cursor
+// with hit testing, and display resolutions.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "EFFECTS/EASING.h"
+#include "EVENT/EVENT.h"
+#include "GRAPHICS/BITMAP.h"
+#include "MATH/MATH.h"
+#include "PLATFORM.h"
+#include "TYPES.h"
+
+namespace ORVEX::ENGINE {
+
+/// The kind of input a frame handler receives: the platform event kind, or NONE.
+enum class INPUTEVENT : int32_t {
+    NONE = -1,
+    KEYPRESS = 1,
+    KEYRELEASE = 2,
+    KEYREPEAT = 3,
+    MOUSEMOVE = 4,
+    MOUSEBUTTONPRESS = 5,
+    MOUSEBUTTONRELEASE = 6,
+    MOUSEBUTTONDOUBLECLICK = 7,
+    MOUSEWHEEL = 8,
+    MOUSEHWHEEL = 14,
+};
+
+enum class TRANSITIONEFFECT : int32_t {
+    NONE = 0,
+    FADE = 1,
+    SLIDEIN = 2,
+    SLIDEOUT = 3,
+    ZOOMIN = 4,
+    ZOOMOUT = 5,
+    HORISONTALSTRIPES = 6,
+    VERTICALSTRIPES = 7,
+};
+
+/// Where a sliding screen comes from (slide effects only).
+enum class TRANSITIONDIRECTION : int32_t {
+    FROMLEFT = 0,
+    FROMRIGHT = 1,
+    FROMTOP = 2,
+    FROMBOTTOM = 3,
+    FROMTOPLEFT = 4,
+    FROMTOPRIGHT = 5,
+    FROMBOTTOMLEFT = 6,
+    FROMBOTTOMRIGHT = 7,
+};
+
+/// How MOUSEOVEROBJECT decides that a pixel is hit.
+enum class TESTTYPE : int32_t {
+    ALPHAVALUE = 0,  // the pixel's alpha is above VALUE
+    TRANSCOLOR = 1,  // the pixel differs from VALUE in any of its 32 bits
+};
+
+struct RESOLUTION {
+    int32_t WIDTH = 0;
+    int32_t HEIGHT = 0;
+};
+/// "800x600"; negative values keep their sign: "-1x0".
+[[nodiscard]] std::string to_string(const RESOLUTION& RES);
+std::ostream& operator<<(std::ostream& OUT, const RESOLUTION& RES);
+
+/// A list of resolutions that owns its entries.
+class RESOLUTIONLIST {
+public:
+    /// Appends (W, H).
+    void ADD(int32_t W, int32_t H);
+    [[nodiscard]] int32_t COUNT() const noexcept { return static_cast<int32_t>(ENTRIES.size()); }
+    /// The entries, or null while the list is empty.
+    [[nodiscard]] const RESOLUTION* LIST() const noexcept { return ENTRIES.empty() ? nullptr : ENTRIES.data(); }
+    [[nodiscard]] const RESOLUTION& operator[](int32_t I) const { return ENTRIES.at(static_cast<size_t>(I)); }
+
+private:
+    std::vector<RESOLUTION> ENTRIES;
+};
+
+/// The full-screen resolutions the display offers at 32 bits, in the
+/// platform's order.
+[[nodiscard]] RESOLUTIONLIST SUPPORTEDRESOLUTIONS();
+
+// ---- Events ------------------------------------------------------------------
+
+using ONHIDEEVENT = EVENTOBJECT<int32_t, BOOLEAN&>;
+using ONPAINTEVENT = EVENTOBJECT<GRAPHICS::BITMAP&>;
+using ONFRAMEEVENT = EVENTOBJECT<float, INPUTEVENT, EVENT&>;
+using ONSHUTDOWNEVENT = EVENTOBJECT<BOOLEAN&>;
+
+/// Raised by INITIALIZE, last, after a successful first call.
+extern __SIMPLE_EVENT ONINITIALIZE;
+/// Raised by SHUTDOWN first; a handler may set CANCEL to refuse.
+extern ONSHUTDOWNEVENT ONSHUTDOWN;
+/// Raised by SHUTDOWN after the active screen's ONHIDE.
+extern __SIMPLE_EVENT ONDESTROY;
+/// Raised by START just before the loop.
+extern __SIMPLE_EVENT ONSTART;
+extern __SIMPLE_EVENT ONMOUSEENTER;
+extern __SIMPLE_EVENT ONMOUSELEAVE;
+extern __SIMPLE_EVENT ONFOCUS;
+extern __SIMPLE_EVENT ONBLUR;
+/// Raised by INITIALIZE just before ONINITIALIZE.
+extern __SIMPLE_EVENT ONBEFOREINITIALIZE;
+
+// ---- State -------------------------------------------------------------------
+
+extern RESOLUTION SCREENRESOLUTION;
+extern BOOLEAN INITIALIZED;
+extern BOOLEAN STARTED;
+extern BOOLEAN GAMELOOPRUNNING;
+extern BOOLEAN REPAINTNEEDED;
+
+extern BOOLEAN MOUSECURSORVISIBLE;
+extern GRAPHICS::BITMAP* MOUSECURSORBITMAP;
+extern MATH::POINT MOUSECURSORHOTSPOT;
+extern MATH::POINT MOUSECURSORPOSITION;
+extern BOOLEAN MOUSECURSORINSIDEWINDOW;
+
+// ---- Lifecycle and main loop -----------------------------------------------
+
+/// Opens a W x H 32-bit screen (FS: full screen; FLAGS: platform window
+/// flags), hides the system pointer, seeds the random generator and raises
+/// ONBEFOREINITIALIZE and ONINITIALIZE. A game runs inside its ONINITIALIZE
+/// handler, so this returns when the game has ended. TRUE at once when
+/// already initialised; FALSE when the platform gives no screen.
+BOOLEAN INITIALIZE(int32_t W, int32_t H, BOOLEAN FS, int32_t FLAGS);
+BOOLEAN INITIALIZE(const RESOLUTION& RES, BOOLEAN FS, int32_t FLAGS);
+/// Runs the main loop until SHUTDOWN; does nothing without an active screen
+/// or when the loop has run before.
+void START();
+/// Asks for the active screen to be painted in the next loop turn.
+void REPAINT();
+void SHOWCURSOR();
+void HIDECURSOR();
+/// Raises ONSHUTDOWN, then (unless a handler cancelled and FORCE is FALSE)
+/// the active screen's ONHIDE and ONDESTROY, and stops the loop at the end of
+/// the current turn. FALSE when cancelled.
+BOOLEAN SHUTDOWN(BOOLEAN FORCE);
+
+// ---- Game screens --------------------------------------------------------------
+
+/// The four events of one game screen.
+struct GAMESCREENEVENTS {
+    __SIMPLE_EVENT ONSHOW;
+    ONHIDEEVENT ONHIDE;
+    ONPAINTEVENT ONPAINT;
+    ONFRAMEEVENT ONFRAME;
+};
+
+/// The screens by number. Records stay where they are when screens are
+/// added, so a screen's events may be used while new screens are created.
+class GAMESCREENARRAY {
+public:
+    constexpr GAMESCREENARRAY() noexcept = default;
+    GAMESCREENARRAY(const GAMESCREENARRAY&) = delete;
+    GAMESCREENARRAY& operator=(const GAMESCREENARRAY&) = delete;
+
+    GAMESCREENEVENTS& operator[](int32_t SCR) { return *RECORDS.at(static_cast<size_t>(SCR)); }
+    [[nodiscard]] int32_t COUNT() const noexcept { return static_cast<int32_t>(RECORDS.size()); }
+    /// Adds a screen without handlers and returns its number.
+    int32_t ADD();
+
+private:
+    std::vector<std::unique_ptr<GAMESCREENEVENTS>> RECORDS;
+};
+
+extern GAMESCREENARRAY GAMESCREENS;
+extern int32_t SCREENCOUNT;
+extern int32_t ACTIVEGAMESCREEN;
+
+/// Creates a screen and returns its number.
+int32_t NEWGAMESCREEN();
+/// Shows screen SCR, at once (TRANSMETHOD NONE) or through a transition. The
+/// first SHOW starts the main loop and returns when it has ended. A number
+/// that names no screen is ignored.
+void SHOW(int32_t SCR, TRANSITIONEFFECT TRANSMETHOD = TRANSITIONEFFECT::NONE,
+          TRANSITIONDIRECTION TRANSDIR = TRANSITIONDIRECTION::FROMLEFT, EFFECT::EASING EASING = EFFECT::EASING::LINEAR,
+          float DURATION = 0.0f);
+
+// ---- Cursor and hit testing ----------------------------------------------------
+
+/// Replaces the system pointer by CURSOR (null: back to the system pointer)
+/// drawn with its top-left at the pointer plus (X, Y). The engine does not own
+/// CURSOR; keep it alive while it is set.
+void SETCURSOR(GRAPHICS::BITMAP* CURSOR, int32_t X, int32_t Y);
+/// TRUE when the point the cursor stands for lies in RECT (edges included)
+/// and OBJ, drawn with its top-left at (RECT.X, RECT.Y), has a visible pixel
+/// there: alpha above VALUE (ALPHAVALUE) or a pixel other than VALUE
+/// (TRANSCOLOR). A point outside OBJ's image is never a hit.
+[[nodiscard]] BOOLEAN MOUSEOVEROBJECT(const GRAPHICS::BITMAP& OBJ, const MATH::RECT& RECT, TESTTYPE MODE,
+                                      uint32_t VALUE);
+
+namespace DETAIL {
+/// Moves the pointer to (x + 1, y + 1) and then to (x - 1, y - 1), so that it
+/// ends one pixel up and left and the platform reports fresh moves.
+void NUDGEPOINTER();
+}  // namespace DETAIL
+
+}  // namespace ORVEX::ENGINE
