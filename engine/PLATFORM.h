@@ -37,6 +37,20 @@ struct EVENT {
     };
 };
 
+/// The kind of input a frame handler receives: the platform event kind, or NONE.
+enum class INPUTEVENT : int32_t {
+    NONE = -1,
+    KEYPRESS = 1,
+    KEYRELEASE = 2,
+    KEYREPEAT = 3,
+    MOUSEMOVE = 4,
+    MOUSEBUTTONPRESS = 5,
+    MOUSEBUTTONRELEASE = 6,
+    MOUSEBUTTONDOUBLECLICK = 7,
+    MOUSEWHEEL = 8,
+    MOUSEHWHEEL = 14,
+};
+
 /// Event kinds in EVENT::TYPE besides the input kinds 1 to 8 and 14.
 enum class WINDOWEVENT : int32_t {
     WINDOWMOUSEENTER = 9,

@@ -1,0 +1,5 @@
+// Placeholder until animations land.
+namespace ORVEX::EFFECT {
+void ANIMATION_START() {}
+void ANIMATION_END() {}
+}  // namespace ORVEX::EFFECT

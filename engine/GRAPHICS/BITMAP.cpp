@@ -1,0 +1,352 @@
+#include "BITMAP.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "BLENDER.h"
+#include "PNG.h"
+
+namespace ORVEX::GRAPHICS {
+
+namespace {
+
+// New buffers made by COPY, CROP and the cropping loaders start as magenta
+// with alpha 0, so whatever the copied rectangle does not cover is
+// transparent in every mode that honours the mask colour or the alpha.
+constexpr uint32_t UNCOVERED = 0x00FF00FFu;
+
+gfx_image* NEWBUFFER(int32_t W, int32_t H, int32_t BPP) { return gfx_image_create(W, H, UNCOVERED, BPP * 8, 0); }
+
+// Plain copy of the rectangle (X, Y, W, H) of SRC to the top-left of DST.
+void COPYRECT(gfx_image* DST, const gfx_image* SRC, int32_t X, int32_t Y, int32_t W, int32_t H) {
+    const int64_t X2 = int64_t{X} + W - 1;
+    const int64_t Y2 = int64_t{Y} + H - 1;
+    // a far corner past the 32-bit range would wrap; the source is never that large
+    gfx_put(DST, 0.0f, 0.0f, SRC, X, Y, static_cast<int32_t>(std::min<int64_t>(X2, INT32_MAX)),
+            static_cast<int32_t>(std::min<int64_t>(Y2, INT32_MAX)), 1, -1, nullptr, nullptr);
+}
+
+struct RASTERCALL {
+    int32_t CODE;
+    int32_t ALPHA;
+    BLENDPROC PROC;
+};
+
+constexpr BLENDPROC BLENDMODES[] = {
+    BLENDER::TRANSPARENT, BLENDER::NORMAL,        BLENDER::MULTIPLY,   BLENDER::SCREEN,       BLENDER::DARKEN,
+    BLENDER::LIGHTEN,     BLENDER::DIFFERENCE,    BLENDER::EXCLUSION,  BLENDER::NEGATION,     BLENDER::INTERPOLATION,
+    BLENDER::STAMP,       BLENDER::AVERAGE,       BLENDER::OVERLAY,    BLENDER::HARDLIGHT,    BLENDER::SOFTLIGHT,
+    BLENDER::COLORDODGE,  BLENDER::INVCOLORDODGE, BLENDER::SOFTDODGE,  BLENDER::COLORBURN,    BLENDER::INVCOLORBURN,
+    BLENDER::SOFTBURN,    BLENDER::REFLECT,       BLENDER::GLOW,       BLENDER::FREEZE,       BLENDER::HEAT,
+    BLENDER::ADDITIVE,    BLENDER::SUBTRACTIVE,   BLENDER::RED,        BLENDER::GREEN,        BLENDER::BLUE,
+};
+static_assert(std::size(BLENDMODES) == 30);
+
+// The platform call a drawing mode turns into; METHOD is 0 to 37.
+RASTERCALL CALLFOR(RASTEROP METHOD) noexcept {
+    switch (METHOD) {
+        case RASTEROP::PSET: return {1, -1, nullptr};
+        case RASTEROP::PRESET: return {2, -1, nullptr};
+        case RASTEROP::TRANS: return {0, -1, nullptr};
+        case RASTEROP::AND: return {3, -1, nullptr};
+        case RASTEROP::OR: return {4, -1, nullptr};
+        case RASTEROP::XOR: return {5, -1, nullptr};
+        case RASTEROP::ALPHA: return {6, -1, nullptr};
+        case RASTEROP::ADD: return {7, 255, nullptr};
+        default: return {8, -1, BLENDMODES[static_cast<int32_t>(METHOD) - static_cast<int32_t>(RASTEROP::TRANSPARENT)]};
+    }
+}
+
+// Nearest integer, halves to even (the default rounding mode).
+int64_t NEAREST(double V) noexcept { return static_cast<int64_t>(std::nearbyint(V)); }
+
+}  // namespace
+
+// ---- Construction and ownership ---------------------------------------------
+
+BITMAP::BITMAP(const gfx_image* HND, int32_t X, int32_t Y, int32_t W, int32_t H) {
+    if (HND) COPY(HND, X, Y, W, H);
+}
+
+BITMAP::BITMAP(const BITMAP& BMP, int32_t X, int32_t Y, int32_t W, int32_t H) { COPY(BMP, X, Y, W, H); }
+
+BITMAP::BITMAP(int32_t W, int32_t H, uint32_t CLR, int32_t DEPTH) { CREATE(W, H, CLR, DEPTH); }
+
+BITMAP::BITMAP(const std::string& FILENAME, int32_t X, int32_t Y, int32_t W, int32_t H) {
+    LOADFROMFILE(FILENAME, X, Y, W, H);
+}
+
+BITMAP::BITMAP(const void* MEM, int32_t SIZE, int32_t X, int32_t Y, int32_t W, int32_t H) {
+    LOADFROMMEMORY(MEM, SIZE, X, Y, W, H);
+}
+
+// Copies are deep: each bitmap owns its own pixels and alpha channel, so
+// either can be destroyed or changed without touching the other.
+BITMAP::BITMAP(const BITMAP& OTHER) { *this = OTHER; }
+
+BITMAP::BITMAP(BITMAP&& OTHER) noexcept { *this = std::move(OTHER); }
+
+BITMAP& BITMAP::operator=(const BITMAP& OTHER) {
+    if (this == &OTHER) return *this;
+    DESTROY();
+    IW = OTHER.IW;
+    IH = OTHER.IH;
+    IBPP = OTHER.IBPP;
+    IPITCH = OTHER.IPITCH;
+    IALPHA = OTHER.IALPHA;
+    if (OTHER.IMGHANDLE) {
+        const gfx_image* SRC = OTHER.IMGHANDLE;
+        const size_t BYTES = sizeof(gfx_image) + static_cast<size_t>(SRC->pitch) * SRC->height;
+        gfx_image* COPYBUF = PLATFORM::ALLOCIMAGE(SRC->width, SRC->height, SRC->bpp);
+        if (!COPYBUF) return *this;  // out of memory: an empty bitmap, like any failed copy
+        std::memcpy(COPYBUF, SRC, BYTES);
+        IMGHANDLE = COPYBUF;
+    }
+    if (OTHER.IALPHACHANNEL && IMGHANDLE) {
+        const size_t BYTES = static_cast<size_t>(IW) * static_cast<size_t>(IH);
+        IALPHACHANNEL = new (std::nothrow) uint8_t[BYTES];
+        if (IALPHACHANNEL) std::memcpy(IALPHACHANNEL, OTHER.IALPHACHANNEL, BYTES);
+    }
+    return *this;
+}
+
+BITMAP& BITMAP::operator=(BITMAP&& OTHER) noexcept {
+    if (this == &OTHER) return *this;
+    DESTROY();
+    IW = OTHER.IW;
+    IH = OTHER.IH;
+    IBPP = OTHER.IBPP;
+    IPITCH = OTHER.IPITCH;
+    IALPHA = OTHER.IALPHA;
+    IMGHANDLE = std::exchange(OTHER.IMGHANDLE, nullptr);
+    IALPHACHANNEL = std::exchange(OTHER.IALPHACHANNEL, nullptr);
+    return *this;
+}
+
+BITMAP::~BITMAP() { DESTROY(); }
+
+void BITMAP::DESTROY() noexcept {
+    gfx_image_destroy(IMGHANDLE);
+    IMGHANDLE = nullptr;
+    delete[] IALPHACHANNEL;
+    IALPHACHANNEL = nullptr;
+}
+
+void BITMAP::TAKEFIELDSFROM(gfx_image* H) noexcept {
+    IMGHANDLE = H;
+    IW = static_cast<int32_t>(H->width);
+    IH = static_cast<int32_t>(H->height);
+    IBPP = H->bpp;
+    IPITCH = static_cast<int32_t>(H->pitch);
+}
+
+void BITMAP::HANDLE(gfx_image* H) noexcept {
+    if (H == IMGHANDLE) return;
+    // the former buffer and its alpha channel belong to this bitmap: release
+    // them rather than leak them or keep a channel of another size
+    DESTROY();
+    if (H) TAKEFIELDSFROM(H);
+}
+
+// ---- Drawing ---------------------------------------------------------------------
+
+void BITMAP::DRAWTO(gfx_image* DEST, int32_t DSTX, int32_t DSTY, int32_t SRCX, int32_t SRCY, int32_t W, int32_t H,
+                    RASTEROP METHOD, BLENDPROC CUSTOMBLENDER, void* PARAM) const {
+    if (IBPP == 4 && !IALPHACHANNEL && IALPHA < 4) return;  // faded out: nothing to see
+    if (W < 1) W = IW;
+    if (H < 1) H = IH;
+    if (static_cast<uint32_t>(METHOD) > static_cast<uint32_t>(RASTEROP::CUSTOM)) return;
+    RASTERCALL CALL{8, -1, CUSTOMBLENDER};
+    void* CALLPARAM = PARAM;
+    if (METHOD != RASTEROP::CUSTOM) {
+        CALL = CALLFOR(METHOD);
+        // the blend modes learn the source's bytes per pixel from their parameter
+        CALLPARAM = CALL.PROC ? const_cast<int32_t*>(&IBPP) : nullptr;
+    }
+    const int64_t X2 = std::clamp<int64_t>(int64_t{SRCX} + W - 1, INT32_MIN, INT32_MAX);
+    const int64_t Y2 = std::clamp<int64_t>(int64_t{SRCY} + H - 1, INT32_MIN, INT32_MAX);
+    gfx_put(DEST, static_cast<float>(DSTX), static_cast<float>(DSTY), IMGHANDLE, SRCX, SRCY,
+            static_cast<int32_t>(X2), static_cast<int32_t>(Y2), CALL.CODE, CALL.ALPHA, CALL.PROC, CALLPARAM);
+}
+
+void BITMAP::DRAWTO(BITMAP& DEST, int32_t DSTX, int32_t DSTY, int32_t SRCX, int32_t SRCY, int32_t W, int32_t H,
+                    RASTEROP METHOD, BLENDPROC BLENDER, void* PARAM) const {
+    DRAWTO(DEST.HANDLE(), DSTX, DSTY, SRCX, SRCY, W, H, METHOD, BLENDER, PARAM);
+}
+
+// ---- Making and copying images -----------------------------------------------------
+
+BOOLEAN BITMAP::CREATE(int32_t W, int32_t H, uint32_t CLR, int32_t DEPTH) {
+    DESTROY();
+    gfx_image* IMG = gfx_image_create(W, H, CLR, DEPTH, 0);
+    if (!IMG) return BOOLEAN::FALSE;
+    TAKEFIELDSFROM(IMG);
+    return BOOLEAN::TRUE;
+}
+
+BOOLEAN BITMAP::COPY(const gfx_image* HND, int32_t X, int32_t Y, int32_t W, int32_t H) {
+    // Copying from this bitmap's own buffer: keep it alive until the copy is made.
+    gfx_image* OWN = nullptr;
+    if (HND && HND == IMGHANDLE) {
+        OWN = std::exchange(IMGHANDLE, nullptr);
+    }
+    DESTROY();
+    if (!HND) return BOOLEAN::FALSE;
+    if (W < 1) W = static_cast<int32_t>(HND->width);
+    if (H < 1) H = static_cast<int32_t>(HND->height);
+    gfx_image* IMG = NEWBUFFER(W, H, IBPP);
+    if (IMG) {
+        COPYRECT(IMG, HND, X, Y, W, H);
+        TAKEFIELDSFROM(IMG);
+    }
+    gfx_image_destroy(OWN);
+    return TOBOOLEAN(IMG != nullptr);
+}
+
+BOOLEAN BITMAP::COPY(const BITMAP& BMP, int32_t X, int32_t Y, int32_t W, int32_t H) {
+    return COPY(BMP.HANDLE(), X, Y, W, H);
+}
+
+void BITMAP::CROP(int32_t X, int32_t Y, int32_t W, int32_t H) {
+    if (!IMGHANDLE) return;
+    if (W < 1) W = IW;
+    if (H < 1) H = IH;
+    gfx_image* IMG = NEWBUFFER(W, H, IBPP);
+    if (!IMG) return;  // the image stays as it was rather than being lost
+    // a plain copy, even of a bitmap faded below visibility, so that cropping
+    // never loses pixels
+    COPYRECT(IMG, IMGHANDLE, X, Y, W, H);
+    DESTROY();
+    TAKEFIELDSFROM(IMG);
+}
+
+void BITMAP::CROP(int32_t W, int32_t H) { CROP(0, 0, W, H); }
+
+// ---- Loading ---------------------------------------------------------------------------
+
+namespace {
+
+// Whole image adopted as it is, or the rectangle copied into a new buffer.
+gfx_image* TAKERECT(gfx_image* DECODED, int32_t BPP, int32_t X, int32_t Y, int32_t& W, int32_t& H) {
+    const bool WHOLE = X == 0 && Y == 0 && W == 0 && H == 0;
+    if (W < 1) W = static_cast<int32_t>(DECODED->width);
+    if (H < 1) H = static_cast<int32_t>(DECODED->height);
+    if (WHOLE) return DECODED;
+    gfx_image* IMG = NEWBUFFER(W, H, BPP);
+    if (IMG) COPYRECT(IMG, DECODED, X, Y, W, H);
+    gfx_image_destroy(DECODED);
+    return IMG;
+}
+
+}  // namespace
+
+BOOLEAN BITMAP::LOADFROMFILE(const std::string& FILENAME, int32_t X, int32_t Y, int32_t W, int32_t H) {
+    DESTROY();
+    gfx_image* DECODED = png_load(FILENAME.c_str(), 2);
+    if (!DECODED) return BOOLEAN::FALSE;
+    gfx_image* IMG = TAKERECT(DECODED, IBPP, X, Y, W, H);
+    if (!IMG) return BOOLEAN::FALSE;
+    TAKEFIELDSFROM(IMG);
+    return BOOLEAN::TRUE;
+}
+
+BOOLEAN BITMAP::LOADFROMMEMORY(const void* MEM, int32_t SIZE, int32_t X, int32_t Y, int32_t W, int32_t H) {
+    DESTROY();
+    gfx_image* DECODED = png_load_mem(MEM, SIZE, 2);
+    if (!DECODED) return BOOLEAN::FALSE;
+    gfx_image* IMG = TAKERECT(DECODED, IBPP, X, Y, W, H);
+    if (!IMG) return BOOLEAN::FALSE;
+    TAKEFIELDSFROM(IMG);
+    return BOOLEAN::TRUE;
+}
+
+// ---- Opacity -------------------------------------------------------------------------------
+
+void BITMAP::ALPHA(uint8_t A) noexcept {
+    if (IBPP == 4 && IMGHANDLE) {
+        if (IALPHACHANNEL) {
+            const float F = static_cast<float>(A / 255.0);
+            for (int32_t X = 0; X < IW; ++X) {
+                const uint8_t* COLUMN = IALPHACHANNEL + static_cast<size_t>(X) * static_cast<size_t>(IH);
+                for (int32_t Y = 0; Y < IH; ++Y) {
+                    uint8_t* PX = PLATFORM::IMAGEROW(IMGHANDLE, static_cast<uint32_t>(Y)) + X * 4;
+                    PX[3] = static_cast<uint8_t>(NEAREST(static_cast<double>(COLUMN[Y]) * F));
+                }
+            }
+        } else {
+            // the factor is one expression, rounded to single precision once
+            const float F = static_cast<float>((MATH::MAX(int32_t{A}, 25) / 255.0) /
+                                               (MATH::MAX(int32_t{IALPHA}, 25) / 255.0));
+            for (int32_t Y = 0; Y < IH; ++Y) {
+                uint8_t* ROW = PLATFORM::IMAGEROW(IMGHANDLE, static_cast<uint32_t>(Y));
+                for (int32_t X = 0; X < IW; ++X) {
+                    uint8_t& ALPHABYTE = ROW[X * 4 + 3];
+                    if (ALPHABYTE <= 5) continue;
+                    // pixels more opaque than the former opacity implies stay at
+                    // full opacity instead of wrapping around to transparent
+                    ALPHABYTE = static_cast<uint8_t>(std::min<int64_t>(NEAREST(static_cast<double>(ALPHABYTE) * F), 255));
+                }
+            }
+        }
+    }
+    IALPHA = A;
+}
+
+void BITMAP::PRESERVEALPHACHANNEL() {
+    delete[] IALPHACHANNEL;
+    IALPHACHANNEL = nullptr;
+    if (IBPP != 4 || !IMGHANDLE) return;  // only 32-bit pixels carry an alpha byte
+    IALPHACHANNEL = new (std::nothrow) uint8_t[static_cast<size_t>(IW) * static_cast<size_t>(IH)]();
+    if (!IALPHACHANNEL) return;
+    uint8_t* OUT = IALPHACHANNEL;
+    for (int32_t X = 0; X < IW; ++X) {
+        for (int32_t Y = 0; Y < IH; ++Y) *OUT++ = PLATFORM::IMAGEROW(IMGHANDLE, static_cast<uint32_t>(Y))[X * 4 + 3];
+    }
+}
+
+// ---- Pixels ------------------------------------------------------------------------------------
+
+namespace {
+
+// Address of a 32-bit pixel, or null outside the image.
+const uint8_t* PIXELAT(const gfx_image* IMG, const MATH::POINT& PT) noexcept {
+    if (!IMG || IMG->bpp != 4 || PT.X < 0 || PT.Y < 0) return nullptr;
+    if (static_cast<uint32_t>(PT.X) >= IMG->width || static_cast<uint32_t>(PT.Y) >= IMG->height) return nullptr;
+    return PLATFORM::IMAGEROW(IMG, static_cast<uint32_t>(PT.Y)) + static_cast<size_t>(PT.X) * 4;
+}
+
+}  // namespace
+
+uint32_t BITMAP::PIXEL(const MATH::POINT& PT) const noexcept {
+    const uint8_t* PX = PIXELAT(IMGHANDLE, PT);
+    uint32_t V = 0;
+    if (PX) std::memcpy(&V, PX, 4);
+    return V;
+}
+
+void BITMAP::PIXEL(const MATH::POINT& PT, uint32_t VALUE) noexcept {
+    auto* PX = const_cast<uint8_t*>(PIXELAT(IMGHANDLE, PT));
+    if (PX) std::memcpy(PX, &VALUE, 4);
+}
+
+uint8_t BITMAP::PIXELBLUE(const MATH::POINT& PT) const noexcept { return static_cast<uint8_t>(PIXEL(PT)); }
+uint8_t BITMAP::PIXELGREEN(const MATH::POINT& PT) const noexcept { return static_cast<uint8_t>(PIXEL(PT) >> 8); }
+uint8_t BITMAP::PIXELRED(const MATH::POINT& PT) const noexcept { return static_cast<uint8_t>(PIXEL(PT) >> 16); }
+uint8_t BITMAP::PIXELALPHA(const MATH::POINT& PT) const noexcept { return static_cast<uint8_t>(PIXEL(PT) >> 24); }
+
+// ---- Identity --------------------------------------------------------------------------------------
+
+namespace {
+constexpr int32_t TRUTH(bool B) noexcept { return B ? -1 : 0; }
+}  // namespace
+
+int32_t operator==(const BITMAP& A, const gfx_image* B) noexcept { return TRUTH(A.HANDLE() == B); }
+int32_t operator==(const gfx_image* A, const BITMAP& B) noexcept { return TRUTH(A == B.HANDLE()); }
+int32_t operator==(const BITMAP& A, const BITMAP& B) noexcept { return TRUTH(A.HANDLE() == B.HANDLE()); }
+int32_t operator!=(const BITMAP& A, const gfx_image* B) noexcept { return TRUTH(A.HANDLE() != B); }
+int32_t operator!=(const gfx_image* A, const BITMAP& B) noexcept { return TRUTH(A != B.HANDLE()); }
+int32_t operator!=(const BITMAP& A, const BITMAP& B) noexcept { return TRUTH(A.HANDLE() != B.HANDLE()); }
+
+}  // namespace ORVEX::GRAPHICS

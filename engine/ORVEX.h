@@ -1,0 +1,14 @@
+// Orvex: the whole public API of the engine in one include.
+#pragma once
+
+#include "TYPES.h"
+#include "PLATFORM.h"
+#include "EVENT/EVENT.h"
+#include "MATH/MATH.h"
+#include "COLLISION/COLLISION.h"
+#include "GRAPHICS/BITMAP.h"
+#include "GRAPHICS/BLENDER.h"
+#include "GRAPHICS/PNG.h"
+#include "EFFECTS/EASING.h"
+#include "ENGINE.h"
+#include "TRANSITIONS/TRANSITIONS.h"

@@ -1,0 +1,109 @@
+// The headless platform: the screen lives in memory, events come from a queue
+// the program fills, and time is a clock the program drives. Link
+// Orvex::platform_headless instead of Orvex::platform_sdl to run a game (or
+// its tests) without a display; every run with the same inputs gives the
+// same frames.
+//
+// Typical test of a game:
+//
+//     ORVEX::HEADLESS::ONPRESENT([](int64_t TURN) {
+//         if (TURN == 1) ORVEX::HEADLESS::PUSHMOUSEMOVE(100, 80);
+//         if (TURN == 60) ORVEX::HEADLESS::PUSHWINDOW(ORVEX::ENGINE::WINDOWEVENT::WINDOWCLOSE);
+//     });
+//     ORVEX::ENGINE::INITIALIZE(640, 480, ORVEX::BOOLEAN::FALSE, 0);  // runs the game
+//     EXPECT_EQ(ORVEX::HEADLESS::SCREENPIXEL(100, 80), 0xFF00FF00u);
+//
+// The clock starts at 0 and moves only when the engine sleeps (sys_sleep
+// advances it by the time asked for) or when the program calls ADVANCE, so
+// every loop turn is exactly 1 ms long unless a test says otherwise.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PLATFORM.h"
+
+namespace ORVEX::HEADLESS {
+
+/// Back to the state of a fresh process: no screen mode, empty queue, clock
+/// at 0, pointer at (0, 0) and hidden, default mode list, no hooks.
+void RESET();
+
+// ---- Events ------------------------------------------------------------------
+
+/// Queues an event as it stands; gfx_poll_event hands them out in order.
+void PUSHEVENT(const ENGINE::EVENT& EVENT);
+/// Key events: KIND is KEYPRESS, KEYRELEASE or KEYREPEAT; SCANCODE is a PC
+/// set-1 scan code (1 Escape, 28 Enter, 57 Space…).
+void PUSHKEY(ENGINE::INPUTEVENT KIND, int32_t SCANCODE, int32_t ASCII = 0);
+/// A pointer move to (X, Y); DX and DY are measured from the position of the
+/// previous queued move (or of the pointer when none is queued). The pointer
+/// is at (X, Y) once the event has been taken.
+void PUSHMOUSEMOVE(int32_t X, int32_t Y);
+/// KIND is MOUSEBUTTONPRESS, MOUSEBUTTONRELEASE or MOUSEBUTTONDOUBLECLICK;
+/// BUTTON 1 left, 2 right, 3 middle. Held buttons show in gfx_get_mouse.
+void PUSHMOUSEBUTTON(ENGINE::INPUTEVENT KIND, int32_t BUTTON);
+/// KIND is MOUSEWHEEL (vertical) or MOUSEHWHEEL; POSITION is the wheel's new position.
+void PUSHWHEEL(ENGINE::INPUTEVENT KIND, int32_t POSITION);
+/// A window event. WINDOWMOUSELEAVE carries the pointer's position.
+void PUSHWINDOW(ENGINE::WINDOWEVENT KIND);
+/// Events still waiting in the queue.
+[[nodiscard]] size_t QUEUED();
+/// When on (the default), gfx_set_mouse queues a move to the new position,
+/// as a real window system reports a warped pointer.
+void WARPEVENTS(bool ON);
+
+// ---- Clock and frames ----------------------------------------------------------
+
+/// The current time in seconds.
+[[nodiscard]] double TIME();
+/// Moves the clock forward.
+void ADVANCE(double SECONDS);
+/// Use the process's monotonic clock and really sleep (benchmarks, demos);
+/// off by default.
+void REALCLOCK(bool ON);
+/// Called at every gfx_unlock, the end of a loop turn, with the number of the
+/// turn (1, 2, …). The screen holds that turn's picture while it runs.
+void ONPRESENT(std::function<void(int64_t TURN)> HOOK);
+/// Number of gfx_unlock calls since the mode was set.
+[[nodiscard]] int64_t PRESENTS();
+/// After this many presents a WINDOWCLOSE is queued once, so that a game
+/// that never ends by itself cannot hang a test; 0 turns the guard off.
+/// Default 100000.
+void CLOSEAFTER(int64_t TURNS);
+
+// ---- Screen and window -----------------------------------------------------------
+
+/// The screen (null until a mode is set).
+[[nodiscard]] gfx_image* SCREEN();
+/// Pixel (X, Y) of the screen, 0 outside it or without a mode.
+[[nodiscard]] uint32_t SCREENPIXEL(int32_t X, int32_t Y);
+/// True between gfx_lock and gfx_unlock.
+[[nodiscard]] bool LOCKED();
+[[nodiscard]] std::string TITLE();
+/// Flags of the last gfx_set_mode.
+[[nodiscard]] int32_t MODEFLAGS();
+/// Makes the next gfx_set_mode fail, as a display without that mode would.
+void FAILNEXTMODE();
+/// The full-screen modes gfx_list_modes reports, in order. Default: 640x480,
+/// 800x600, 1024x768, 1280x720, 1920x1080.
+void SETMODES(std::vector<std::pair<int32_t, int32_t>> MODES);
+
+// ---- Pointer -------------------------------------------------------------------------
+
+/// Where the pointer is, as gfx_get_mouse reports it.
+[[nodiscard]] std::pair<int32_t, int32_t> POINTER();
+/// Whether the system pointer is shown (gfx_set_mouse cursor 1 / 0).
+[[nodiscard]] bool SYSTEMCURSORVISIBLE();
+/// Number of gfx_set_mouse calls.
+[[nodiscard]] int64_t WARPS();
+
+// ---- Random numbers ---------------------------------------------------------------------
+
+/// The seed of the last sys_randomize.
+[[nodiscard]] double SEED();
+
+}  // namespace ORVEX::HEADLESS
