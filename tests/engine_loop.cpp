@@ -1,25 +1,221 @@
-// The main loop, screens and the software cursor, driven headless.
+// The main loop on the headless backend: one event per turn, the order of
+// paint and frame, window events, shutdown, and initialisation.
 #include <gtest/gtest.h>
 
 #include <ORVEX.h>
 #include <HEADLESS.h>
 
+#include <string>
+#include <vector>
+
 using namespace ORVEX;
 using namespace ORVEX::ENGINE;
 namespace H = ORVEX::HEADLESS;
 
-TEST(Loop, RunsUntilClosed) {
-    static int32_t SCREEN = -1;
-    static int FRAMES = 0;
+namespace {
+
+struct FRAME {
+    float ELAPSED;
+    INPUTEVENT KIND;
+    EVENT RECORD;
+};
+
+std::vector<FRAME> FRAMES;
+std::string LOG;
+int32_t GAME = -1;
+
+// Runs a one-screen game: TURNHOOK is called at the end of every turn.
+void RUNGAME(std::function<void(int64_t)> TURNHOOK, void (*EXTRA)() = nullptr) {
+    static void (*EXTRAHOOK)() = nullptr;
+    EXTRAHOOK = EXTRA;
+    H::WARPEVENTS(false);  // keep the queue to what the test pushes
+    H::ONPRESENT(std::move(TURNHOOK));
     ONINITIALIZE += [] {
-        SCREEN = NEWGAMESCREEN();
-        GAMESCREENS[SCREEN].ONFRAME += [](float, INPUTEVENT, EVENT&) { ++FRAMES; };
-        SHOW(SCREEN);
+        GAME = NEWGAMESCREEN();
+        GAMESCREENS[GAME].ONFRAME += [](float E, INPUTEVENT K, EVENT& R) { FRAMES.push_back({E, K, R}); };
+        GAMESCREENS[GAME].ONPAINT += [](GRAPHICS::BITMAP&) { LOG += 'P'; };
+        if (EXTRAHOOK) EXTRAHOOK();
+        SHOW(GAME);
     };
-    H::ONPRESENT([](int64_t TURN) {
-        if (TURN == 10) H::PUSHWINDOW(WINDOWEVENT::WINDOWCLOSE);
+    ASSERT_EQ(INITIALIZE(64, 48, BOOLEAN::FALSE, 0), BOOLEAN::TRUE);
+}
+
+void CLOSEAT(int64_t TURN, int64_t NOW) {
+    if (NOW == TURN) H::PUSHWINDOW(WINDOWEVENT::WINDOWCLOSE);
+}
+
+}  // namespace
+
+TEST(Loop, InitializeOpensTheScreenSeedsAndRaisesBeforeInitializeFirst) {
+    static std::string ORDER;
+    ONBEFOREINITIALIZE += [] { ORDER += 'B'; };
+    ONINITIALIZE += [] { ORDER += 'I'; };
+    H::ADVANCE(12.5);
+    ASSERT_EQ(INITIALIZE(RESOLUTION{320, 200}, BOOLEAN::TRUE, 4), BOOLEAN::TRUE);
+    EXPECT_EQ(ORDER, "BI");
+    EXPECT_EQ(H::MODEFLAGS(), 5);  // full screen adds flag 1
+    EXPECT_EQ(SCREENRESOLUTION.WIDTH, 320);
+    EXPECT_EQ(SCREENRESOLUTION.HEIGHT, 200);
+    EXPECT_EQ(H::SEED(), 12.5);
+    EXPECT_FALSE(H::SYSTEMCURSORVISIBLE());
+    EXPECT_EQ(INITIALIZED, BOOLEAN::TRUE);
+    // a second call changes nothing and raises nothing
+    EXPECT_EQ(INITIALIZE(10, 10, BOOLEAN::FALSE, 0), BOOLEAN::TRUE);
+    EXPECT_EQ(ORDER, "BI");
+    EXPECT_EQ(SCREENRESOLUTION.WIDTH, 320);
+    // the transition module took screen 0 while ONBEFOREINITIALIZE ran
+    EXPECT_EQ(SCREENCOUNT, 1);
+}
+
+TEST(Loop, InitializeFailsCleanlyWithoutAScreen) {
+    static bool RAISED = false;
+    ONINITIALIZE += [] { RAISED = true; };
+    H::FAILNEXTMODE();
+    EXPECT_EQ(INITIALIZE(320, 200, BOOLEAN::FALSE, 0), BOOLEAN::FALSE);
+    EXPECT_EQ(INITIALIZED, BOOLEAN::FALSE);
+    EXPECT_EQ(SCREENRESOLUTION.WIDTH, 0);
+    EXPECT_FALSE(RAISED);
+}
+
+TEST(Loop, QueuedMovesReachConsecutiveTurnsAndAnEmptyQueueGivesNone) {
+    RUNGAME([](int64_t TURN) {
+        if (TURN == 1) {
+            for (int I = 1; I <= 10; ++I) H::PUSHMOUSEMOVE(I, 2 * I);
+        }
+        CLOSEAT(14, TURN);
     });
-    ASSERT_EQ(INITIALIZE(320, 200, BOOLEAN::FALSE, 0), BOOLEAN::TRUE);
-    EXPECT_EQ(SCREEN, 1);
-    EXPECT_EQ(FRAMES, 11);
+    // turn 1 has no input; moves in turns 2..11; then NONE with the last record kept
+    ASSERT_EQ(FRAMES.size(), 15u);
+    EXPECT_EQ(FRAMES[0].KIND, INPUTEVENT::NONE);
+    for (int I = 1; I <= 10; ++I) {
+        EXPECT_EQ(FRAMES[I].KIND, INPUTEVENT::MOUSEMOVE);
+        EXPECT_EQ(FRAMES[I].RECORD.X, I);
+        // the first move is measured from where SHOW's nudge left the pointer, (-1, -1)
+        EXPECT_EQ(FRAMES[I].RECORD.DX, I == 1 ? 2 : 1);
+        EXPECT_EQ(FRAMES[I].RECORD.DY, I == 1 ? 3 : 2);
+    }
+    EXPECT_EQ(FRAMES[11].KIND, INPUTEVENT::NONE);
+    EXPECT_EQ(FRAMES[11].RECORD.TYPE, 4);
+    EXPECT_EQ(FRAMES[11].RECORD.X, 10);
+    EXPECT_EQ(FRAMES[14].RECORD.TYPE, 13);  // the close request's own turn still runs
+}
+
+TEST(Loop, WindowEventsRaiseGlobalsAndGiveNone) {
+    static std::string SEEN;
+    ONMOUSEENTER += [] { SEEN += "enter "; };
+    ONMOUSELEAVE += [] { SEEN += "leave "; };
+    ONFOCUS += [] { SEEN += "focus "; };
+    ONBLUR += [] { SEEN += "blur "; };
+    RUNGAME([](int64_t TURN) {
+        if (TURN == 1) {
+            H::PUSHWINDOW(WINDOWEVENT::WINDOWMOUSEENTER);
+            H::PUSHWINDOW(WINDOWEVENT::WINDOWFOCUS);
+            H::PUSHWINDOW(WINDOWEVENT::WINDOWBLUR);
+            H::PUSHWINDOW(WINDOWEVENT::WINDOWMOUSELEAVE);
+            EVENT UNKNOWN{};
+            UNKNOWN.TYPE = 99;
+            H::PUSHEVENT(UNKNOWN);
+            H::PUSHKEY(INPUTEVENT::KEYPRESS, 30, 'a');
+            H::PUSHWINDOW(WINDOWEVENT::WINDOWCLOSE);
+        }
+    });
+    EXPECT_EQ(SEEN, "enter focus blur leave ");
+    ASSERT_EQ(FRAMES.size(), 8u);
+    for (int I = 1; I <= 5; ++I) {
+        EXPECT_EQ(FRAMES[I].KIND, INPUTEVENT::NONE) << I;
+    }
+    EXPECT_EQ(FRAMES[6].KIND, INPUTEVENT::KEYPRESS);
+    EXPECT_EQ(FRAMES[6].RECORD.SCANCODE, 30);
+    EXPECT_EQ(FRAMES[6].RECORD.ASCII, 'a');
+    EXPECT_EQ(MOUSECURSORINSIDEWINDOW, BOOLEAN::FALSE);
+}
+
+TEST(Loop, PaintComesBeforeFrameAndARepaintFromAFrameIsServedNextTurn) {
+    RUNGAME([](int64_t TURN) {
+        LOG += '|';
+        if (TURN == 3) REPAINT();
+        CLOSEAT(5, TURN);
+    });
+    // SHOW requested the first paint; the frame handler's log shows its place
+    EXPECT_EQ(LOG.substr(0, 9), "P|||P||||");
+}
+
+TEST(Loop, ElapsedTimeIsMeasuredPerTurnFromStart) {
+    static double STARTEDAT = 0;
+    RUNGAME(
+        [](int64_t TURN) {
+            if (TURN == 2) H::ADVANCE(0.25);
+            CLOSEAT(3, TURN);
+        },
+        [] {
+            ONSTART += [] { H::ADVANCE(0.5); };  // the first turn's time includes ONSTART
+            STARTEDAT = H::TIME();
+        });
+    ASSERT_GE(FRAMES.size(), 4u);
+    EXPECT_NEAR(FRAMES[0].ELAPSED, 0.5, 1e-6);
+    EXPECT_NEAR(FRAMES[1].ELAPSED, 0.001, 1e-6);  // the 1 ms sleep
+    EXPECT_NEAR(FRAMES[2].ELAPSED, 0.251, 1e-6);
+    EXPECT_GE(STARTEDAT, 0.0);
+}
+
+TEST(Loop, ShutdownFinishesTheTurnAndRaisesInOrder) {
+    static std::string ORDER;
+    RUNGAME(
+        [](int64_t TURN) {
+            if (TURN == 2) REPAINT();
+        },
+        [] {
+            ONSHUTDOWN += [](BOOLEAN&) { ORDER += "S"; };
+            ONDESTROY += [] { ORDER += "D"; };
+            GAMESCREENS[GAME].ONHIDE += [](int32_t NEWSCREEN, BOOLEAN& CANCEL) {
+                ORDER += NEWSCREEN == -1 ? "H" : "?";
+                CANCEL = BOOLEAN::TRUE;  // ignored at shutdown
+            };
+            GAMESCREENS[GAME].ONFRAME += [](float, INPUTEVENT, EVENT&) {
+                if (FRAMES.size() == 3) {
+                    EXPECT_EQ(SHUTDOWN(BOOLEAN::FALSE), BOOLEAN::TRUE);
+                    ORDER += "f";
+                }
+            };
+        });
+    EXPECT_EQ(ORDER, "SHDf");
+    EXPECT_EQ(FRAMES.size(), 3u);  // the loop stopped at the end of that turn
+    EXPECT_EQ(GAMELOOPRUNNING, BOOLEAN::FALSE);
+    EXPECT_EQ(STARTED, BOOLEAN::TRUE);
+    EXPECT_FALSE(H::LOCKED());
+}
+
+TEST(Loop, CancelledCloseKeepsRunningAndForceIgnoresCancel) {
+    static int CLOSES = 0;
+    RUNGAME(
+        [](int64_t TURN) {
+            if (TURN == 1) H::PUSHWINDOW(WINDOWEVENT::WINDOWCLOSE);
+            if (TURN == 5) {
+                EXPECT_EQ(SHUTDOWN(BOOLEAN::TRUE), BOOLEAN::TRUE);
+            }
+        },
+        [] {
+            ONSHUTDOWN += [](BOOLEAN& CANCEL) {
+                ++CLOSES;
+                CANCEL = BOOLEAN::TRUE;
+            };
+        });
+    EXPECT_EQ(CLOSES, 2);  // the refused close, then the forced shutdown
+    EXPECT_EQ(FRAMES.size(), 5u);  // called after turn 5's frame: that turn was the last
+}
+
+TEST(Loop, ShutdownFromOnStartDoesNotStopTheLoop) {
+    RUNGAME([](int64_t TURN) { CLOSEAT(3, TURN); },
+            [] { ONSTART += [] { SHUTDOWN(BOOLEAN::FALSE); }; });
+    EXPECT_EQ(FRAMES.size(), 4u);
+}
+
+TEST(Loop, StartWithoutAScreenOrTwiceDoesNothing) {
+    START();  // no screen shown yet
+    EXPECT_EQ(STARTED, BOOLEAN::FALSE);
+    RUNGAME([](int64_t TURN) {
+        if (TURN == 1) START();  // already running: returns at once
+        CLOSEAT(2, TURN);
+    });
+    EXPECT_EQ(FRAMES.size(), 3u);
 }
