@@ -1,41 +1,69 @@
-// Placeholder bodies until the blend modes land.
+// The blend callbacks: each reads the source's bytes per pixel from its
+// parameter and runs the mode's kernel from BLENDMODES.h.
 #include "BLENDER.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "../MATH/MATH.h"
+#include "BLENDMODES.h"
 
 namespace ORVEX::GRAPHICS::BLENDER {
 
 uint8_t COSINETABLE[256];
 BOOLEAN COSINETABLEINITIALIZED = BOOLEAN::FALSE;
-void INITIALIZECOSINETABLE() { COSINETABLEINITIALIZED = BOOLEAN::TRUE; }
 
-uint32_t TRANSPARENT(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t NORMAL(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t MULTIPLY(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t SCREEN(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t DARKEN(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t LIGHTEN(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t DIFFERENCE(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t EXCLUSION(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t NEGATION(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t INTERPOLATION(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t STAMP(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t AVERAGE(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t OVERLAY(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t HARDLIGHT(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t SOFTLIGHT(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t COLORDODGE(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t INVCOLORDODGE(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t SOFTDODGE(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t COLORBURN(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t INVCOLORBURN(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t SOFTBURN(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t REFLECT(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t GLOW(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t FREEZE(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t HEAT(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t ADDITIVE(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t SUBTRACTIVE(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t RED(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t GREEN(uint32_t, uint32_t DEST, void*) { return DEST; }
-uint32_t BLUE(uint32_t, uint32_t DEST, void*) { return DEST; }
+void INITIALIZECOSINETABLE() {
+    COSINETABLEINITIALIZED = BOOLEAN::TRUE;
+    for (int32_t I = 0; I < 256; ++I) {
+        // 0..128, where ROUND's halves-up is the rounding wanted
+        COSINETABLE[I] = static_cast<uint8_t>(MATH::ROUND(64.0 - 64.0 * std::cos(I * std::numbers::pi / 255.0)));
+    }
+}
+
+namespace {
+int32_t BYTESPERPIXEL(const void* PARAMETER) noexcept { return *static_cast<const int32_t*>(PARAMETER); }
+}  // namespace
+
+uint32_t TRANSPARENT(uint32_t SRC, uint32_t DEST, void*) { return BLENDMODE_TRANSPARENT(SRC, DEST, 0); }
+
+uint32_t INTERPOLATION(uint32_t SRC, uint32_t DEST, void* PARAMETER) {
+    if (COSINETABLEINITIALIZED != BOOLEAN::TRUE) INITIALIZECOSINETABLE();
+    return BLENDMODE_INTERPOLATION(SRC, DEST, BYTESPERPIXEL(PARAMETER));
+}
+
+#define ORVEX_BLENDMODE_CALLBACK(NAME)                               \
+    uint32_t NAME(uint32_t SRC, uint32_t DEST, void* PARAMETER) {    \
+        return BLENDMODE_##NAME(SRC, DEST, BYTESPERPIXEL(PARAMETER)); \
+    }
+ORVEX_BLENDMODE_CALLBACK(NORMAL)
+ORVEX_BLENDMODE_CALLBACK(MULTIPLY)
+ORVEX_BLENDMODE_CALLBACK(SCREEN)
+ORVEX_BLENDMODE_CALLBACK(DARKEN)
+ORVEX_BLENDMODE_CALLBACK(LIGHTEN)
+ORVEX_BLENDMODE_CALLBACK(DIFFERENCE)
+ORVEX_BLENDMODE_CALLBACK(EXCLUSION)
+ORVEX_BLENDMODE_CALLBACK(NEGATION)
+ORVEX_BLENDMODE_CALLBACK(STAMP)
+ORVEX_BLENDMODE_CALLBACK(AVERAGE)
+ORVEX_BLENDMODE_CALLBACK(OVERLAY)
+ORVEX_BLENDMODE_CALLBACK(HARDLIGHT)
+ORVEX_BLENDMODE_CALLBACK(SOFTLIGHT)
+ORVEX_BLENDMODE_CALLBACK(COLORDODGE)
+ORVEX_BLENDMODE_CALLBACK(INVCOLORDODGE)
+ORVEX_BLENDMODE_CALLBACK(SOFTDODGE)
+ORVEX_BLENDMODE_CALLBACK(COLORBURN)
+ORVEX_BLENDMODE_CALLBACK(INVCOLORBURN)
+ORVEX_BLENDMODE_CALLBACK(SOFTBURN)
+ORVEX_BLENDMODE_CALLBACK(REFLECT)
+ORVEX_BLENDMODE_CALLBACK(GLOW)
+ORVEX_BLENDMODE_CALLBACK(FREEZE)
+ORVEX_BLENDMODE_CALLBACK(HEAT)
+ORVEX_BLENDMODE_CALLBACK(ADDITIVE)
+ORVEX_BLENDMODE_CALLBACK(SUBTRACTIVE)
+ORVEX_BLENDMODE_CALLBACK(RED)
+ORVEX_BLENDMODE_CALLBACK(GREEN)
+ORVEX_BLENDMODE_CALLBACK(BLUE)
+#undef ORVEX_BLENDMODE_CALLBACK
 
 }  // namespace ORVEX::GRAPHICS::BLENDER

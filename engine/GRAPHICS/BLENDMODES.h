@@ -1,0 +1,296 @@
+// The per-pixel kernels of the thirty blend modes, inline, for the raster
+// loops that run a whole blit with one kernel. The public callbacks of
+// BLENDER.h are thin wrappers around them. Internal header: not part of the
+// umbrella include.
+//
+// Every kernel is (source pixel, target pixel, source bytes per pixel) ->
+// new target pixel. With 4 bytes per pixel a source alpha below 26 (an
+// opacity below 0.1) leaves the target whole; otherwise each of red, green
+// and blue is the mode's channel result clamped to 0..255 and mixed with the
+// target channel by the source opacity, and the alpha byte is the source's.
+// With any other bytes per pixel the clamped channel results are taken as
+// they are, under the source's top byte.
+//
+// The arithmetic is integer (or float with an exact integer result), free of
+// calls and tables except INTERPOLATION's cosine table, so that a loop over a
+// row can be vectorised. A fast path must make sure the cosine table is
+// filled before it runs INTERPOLATION: call PREPAREBLENDKERNEL(MODE) once per
+// blit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <type_traits>
+#include <utility>
+
+#include "../PLATFORM.h"
+#include "../TYPES.h"
+#include "BLENDER.h"
+
+namespace ORVEX::GRAPHICS::BLENDER {
+
+// ---- Exact small arithmetic ------------------------------------------------------------
+
+namespace BLENDMATH {
+
+/// A div B for 0 <= A and 1 <= B with A + B below 2^24. Both convert to float
+/// exactly, and the rounded float quotient of a non-integer A / B stays below
+/// the next integer (it is at most A / B * (1 + 2^-24), and the gap to that
+/// integer is at least 1 / B), so truncating it gives the integer quotient.
+/// Float division vectorises where integer division does not.
+[[nodiscard]] constexpr int32_t QUOTIENT(int32_t A, int32_t B) noexcept {
+    return static_cast<int32_t>(static_cast<float>(A) / static_cast<float>(B));
+}
+
+/// X div 255 for 0 <= X <= 65534, with shifts and adds only.
+[[nodiscard]] constexpr uint32_t DIV255(uint32_t X) noexcept { return (X + 1u + (X >> 8)) >> 8; }
+
+[[nodiscard]] consteval bool DIV255ISEXACT() noexcept {
+    for (uint32_t X = 0; X <= 65534u; ++X) {
+        if (DIV255(X) != X / 255u) return false;
+    }
+    return true;
+}
+static_assert(DIV255ISEXACT());
+
+[[nodiscard]] constexpr int32_t CLAMPBYTE(int32_t V) noexcept { return V < 0 ? 0 : (V > 255 ? 255 : V); }
+
+/// round((1 - a / 255) * D + a / 255 * C) for bytes D, C and A, by integers.
+/// The exact value (D * (255 - A) + C * A) / 255 is never a half (twice it
+/// would be an odd multiple of 1 / 255), so halves-to-even never comes into
+/// play, and the opacity held in single precision moves the value by less
+/// than 2^-16 while the nearest half is at least 1 / 510 away: the rounded
+/// byte is the same either way.
+[[nodiscard]] constexpr uint32_t MIX(uint32_t D, uint32_t C, uint32_t A) noexcept {
+    return DIV255(D * (255u - A) + C * A + 127u);
+}
+
+/// The lowest source alpha that is blended: 25 / 255 is below 0.1 in single
+/// precision, 26 / 255 is not.
+inline constexpr uint32_t LOWESTBLENDEDALPHA = 26;
+
+}  // namespace BLENDMATH
+
+// ---- Channel formulas ----------------------------------------------------------------------
+// S is the source channel, D the target channel, both 0 to 255; the frame
+// clamps what they return.
+
+namespace BLENDCHANNEL {
+
+[[nodiscard]] constexpr int32_t NORMAL(int32_t S, int32_t) noexcept { return S; }
+[[nodiscard]] constexpr int32_t MULTIPLY(int32_t S, int32_t D) noexcept { return (D * S + 1) >> 8; }
+[[nodiscard]] constexpr int32_t SCREEN(int32_t S, int32_t D) noexcept {
+    return 255 - (((255 - D) * (255 - S) + 1) >> 8);
+}
+[[nodiscard]] constexpr int32_t DARKEN(int32_t S, int32_t D) noexcept { return D < S ? D : S; }
+[[nodiscard]] constexpr int32_t LIGHTEN(int32_t S, int32_t D) noexcept { return D > S ? D : S; }
+[[nodiscard]] constexpr int32_t DIFFERENCE(int32_t S, int32_t D) noexcept { return D > S ? D - S : S - D; }
+[[nodiscard]] constexpr int32_t EXCLUSION(int32_t S, int32_t D) noexcept { return D + S - ((D * S + 1) >> 7); }
+[[nodiscard]] constexpr int32_t NEGATION(int32_t S, int32_t D) noexcept {
+    const int32_t V = 255 - D - S;
+    return 255 - (V < 0 ? -V : V);
+}
+/// Reads the cosine table, which must be filled.
+[[nodiscard]] inline int32_t INTERPOLATION(int32_t S, int32_t D) noexcept {
+    return int32_t{COSINETABLE[D]} + int32_t{COSINETABLE[S]};
+}
+[[nodiscard]] constexpr int32_t STAMP(int32_t S, int32_t D) noexcept { return D + 2 * S - 256; }
+[[nodiscard]] constexpr int32_t AVERAGE(int32_t S, int32_t D) noexcept { return (D + S + 1) >> 1; }
+[[nodiscard]] constexpr int32_t OVERLAY(int32_t S, int32_t D) noexcept {
+    return D < 128 ? (D * S + 1) >> 7 : 255 - (((255 - D) * (255 - S) + 1) >> 7);
+}
+[[nodiscard]] constexpr int32_t HARDLIGHT(int32_t S, int32_t D) noexcept {
+    return S < 128 ? (S * D + 1) >> 7 : 255 - (((255 - S) * (255 - D) + 1) >> 7);
+}
+[[nodiscard]] constexpr int32_t SOFTLIGHT(int32_t S, int32_t D) noexcept {
+    const int32_t M = (D * S + 1) >> 8;
+    const int32_t K = 256 - (((255 - D) * (255 - S) + 1) >> 8) - M;
+    return M + ((D * K) >> 8);
+}
+/// The quotient is a float; it is never exactly a half (256 * D / (256 - S)
+/// would need an odd divisor of an even number), so adding 0.5 and
+/// truncating rounds it to nearest. Clamped first: quotients up to 65280.
+[[nodiscard]] constexpr int32_t DODGE(int32_t A, int32_t B) noexcept {
+    const float Q = static_cast<float>(A * 256) / static_cast<float>(256 - B);
+    return static_cast<int32_t>((Q < 255.0f ? Q : 255.0f) + 0.5f);
+}
+[[nodiscard]] constexpr int32_t COLORDODGE(int32_t S, int32_t D) noexcept { return DODGE(D, S); }
+[[nodiscard]] constexpr int32_t INVCOLORDODGE(int32_t S, int32_t D) noexcept { return DODGE(S, D); }
+[[nodiscard]] constexpr int32_t SOFTDODGE(int32_t S, int32_t D) noexcept {
+    return D + S < 256 ? BLENDMATH::QUOTIENT(D * 128, 256 - S)
+                       : 255 - BLENDMATH::QUOTIENT((255 - S) * 128, D + 1);
+}
+[[nodiscard]] constexpr int32_t COLORBURN(int32_t S, int32_t D) noexcept {
+    return 255 - BLENDMATH::QUOTIENT((255 - D) * 256, S + 1);
+}
+[[nodiscard]] constexpr int32_t INVCOLORBURN(int32_t S, int32_t D) noexcept {
+    return 255 - BLENDMATH::QUOTIENT((255 - S) * 256, D + 1);
+}
+[[nodiscard]] constexpr int32_t SOFTBURN(int32_t S, int32_t D) noexcept {
+    return D + S < 256 ? BLENDMATH::QUOTIENT(S * 128, 256 - D)
+                       : 255 - BLENDMATH::QUOTIENT((255 - D) * 128, S + 1);
+}
+[[nodiscard]] constexpr int32_t REFLECT(int32_t S, int32_t D) noexcept { return BLENDMATH::QUOTIENT(D * D, 256 - S); }
+[[nodiscard]] constexpr int32_t GLOW(int32_t S, int32_t D) noexcept { return BLENDMATH::QUOTIENT(S * S, 256 - D); }
+[[nodiscard]] constexpr int32_t FREEZE(int32_t S, int32_t D) noexcept {
+    return 255 - BLENDMATH::QUOTIENT((255 - D) * (255 - D), S + 1);
+}
+[[nodiscard]] constexpr int32_t HEAT(int32_t S, int32_t D) noexcept {
+    return 255 - BLENDMATH::QUOTIENT((255 - S) * (255 - S), D + 1);
+}
+[[nodiscard]] constexpr int32_t ADDITIVE(int32_t S, int32_t D) noexcept { return S + D; }
+[[nodiscard]] constexpr int32_t SUBTRACTIVE(int32_t S, int32_t D) noexcept { return S + D - 256; }
+
+}  // namespace BLENDCHANNEL
+
+// ---- The shared frame ------------------------------------------------------------------------
+
+/// One blended pixel with the channel formula CHANNEL (see the top of this file).
+template <auto CHANNEL>
+[[nodiscard]] constexpr uint32_t BLENDFRAME(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept {
+    using BLENDMATH::CLAMPBYTE;
+    const int32_t SR = static_cast<int32_t>((SRC >> 16) & 0xFFu);
+    const int32_t SG = static_cast<int32_t>((SRC >> 8) & 0xFFu);
+    const int32_t SB = static_cast<int32_t>(SRC & 0xFFu);
+    const uint32_t DR = (DEST >> 16) & 0xFFu;
+    const uint32_t DG = (DEST >> 8) & 0xFFu;
+    const uint32_t DB = DEST & 0xFFu;
+    const auto CR = static_cast<uint32_t>(CLAMPBYTE(CHANNEL(SR, static_cast<int32_t>(DR))));
+    const auto CG = static_cast<uint32_t>(CLAMPBYTE(CHANNEL(SG, static_cast<int32_t>(DG))));
+    const auto CB = static_cast<uint32_t>(CLAMPBYTE(CHANNEL(SB, static_cast<int32_t>(DB))));
+    const uint32_t TOP = SRC & 0xFF000000u;
+    if (BPP != 4) return TOP | CR << 16 | CG << 8 | CB;
+    const uint32_t A = SRC >> 24;
+    const uint32_t MIXED =
+        TOP | BLENDMATH::MIX(DR, CR, A) << 16 | BLENDMATH::MIX(DG, CG, A) << 8 | BLENDMATH::MIX(DB, CB, A);
+    return A < BLENDMATH::LOWESTBLENDEDALPHA ? DEST : MIXED;
+}
+
+// ---- The kernels, one per mode -------------------------------------------------------------------
+
+/// Leaves the target as it was.
+[[nodiscard]] constexpr uint32_t BLENDMODE_TRANSPARENT(uint32_t, uint32_t DEST, int32_t) noexcept { return DEST; }
+
+#define ORVEX_BLENDMODE_KERNEL(NAME)                                                                 \
+    [[nodiscard]] inline uint32_t BLENDMODE_##NAME(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept { \
+        return BLENDFRAME<BLENDCHANNEL::NAME>(SRC, DEST, BPP);                                       \
+    }
+ORVEX_BLENDMODE_KERNEL(NORMAL)
+ORVEX_BLENDMODE_KERNEL(MULTIPLY)
+ORVEX_BLENDMODE_KERNEL(SCREEN)
+ORVEX_BLENDMODE_KERNEL(DARKEN)
+ORVEX_BLENDMODE_KERNEL(LIGHTEN)
+ORVEX_BLENDMODE_KERNEL(DIFFERENCE)
+ORVEX_BLENDMODE_KERNEL(EXCLUSION)
+ORVEX_BLENDMODE_KERNEL(NEGATION)
+ORVEX_BLENDMODE_KERNEL(INTERPOLATION)  // the cosine table must be filled
+ORVEX_BLENDMODE_KERNEL(STAMP)
+ORVEX_BLENDMODE_KERNEL(AVERAGE)
+ORVEX_BLENDMODE_KERNEL(OVERLAY)
+ORVEX_BLENDMODE_KERNEL(HARDLIGHT)
+ORVEX_BLENDMODE_KERNEL(SOFTLIGHT)
+ORVEX_BLENDMODE_KERNEL(COLORDODGE)
+ORVEX_BLENDMODE_KERNEL(INVCOLORDODGE)
+ORVEX_BLENDMODE_KERNEL(SOFTDODGE)
+ORVEX_BLENDMODE_KERNEL(COLORBURN)
+ORVEX_BLENDMODE_KERNEL(INVCOLORBURN)
+ORVEX_BLENDMODE_KERNEL(SOFTBURN)
+ORVEX_BLENDMODE_KERNEL(REFLECT)
+ORVEX_BLENDMODE_KERNEL(GLOW)
+ORVEX_BLENDMODE_KERNEL(FREEZE)
+ORVEX_BLENDMODE_KERNEL(HEAT)
+ORVEX_BLENDMODE_KERNEL(ADDITIVE)
+ORVEX_BLENDMODE_KERNEL(SUBTRACTIVE)
+#undef ORVEX_BLENDMODE_KERNEL
+
+// The channel-selection modes are NORMAL on one channel: mixing a target
+// channel with itself gives it back, so the other two channels are the
+// target's, and when NORMAL returns the target whole so do they.
+
+/// The source's red over the target's green and blue.
+[[nodiscard]] inline uint32_t BLENDMODE_RED(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept {
+    return (BLENDMODE_NORMAL(SRC, DEST, BPP) & 0xFFFF0000u) | (DEST & 0x0000FFFFu);
+}
+/// The source's green over the target's red and blue.
+[[nodiscard]] inline uint32_t BLENDMODE_GREEN(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept {
+    return (BLENDMODE_NORMAL(SRC, DEST, BPP) & 0xFF00FF00u) | (DEST & 0x00FF00FFu);
+}
+/// The source's blue over the target's red and green.
+[[nodiscard]] inline uint32_t BLENDMODE_BLUE(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept {
+    return (BLENDMODE_NORMAL(SRC, DEST, BPP) & 0xFF0000FFu) | (DEST & 0x00FFFF00u);
+}
+
+// ---- From a drawing mode to its kernel ---------------------------------------------------------------
+
+using BLENDKERNEL = uint32_t (*)(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept;
+
+/// The drawing modes (RASTEROP values) that are blend modes.
+inline constexpr int32_t FIRSTBLENDMODE = 8;   // TRANSPARENT
+inline constexpr int32_t LASTBLENDMODE = 37;   // BLUE
+inline constexpr int32_t INTERPOLATIONMODE = 17;
+
+/// Kernel of mode FIRSTBLENDMODE + i at index i.
+inline constexpr BLENDKERNEL BLENDKERNELS[] = {
+    BLENDMODE_TRANSPARENT, BLENDMODE_NORMAL,        BLENDMODE_MULTIPLY,  BLENDMODE_SCREEN,
+    BLENDMODE_DARKEN,      BLENDMODE_LIGHTEN,       BLENDMODE_DIFFERENCE, BLENDMODE_EXCLUSION,
+    BLENDMODE_NEGATION,    BLENDMODE_INTERPOLATION, BLENDMODE_STAMP,     BLENDMODE_AVERAGE,
+    BLENDMODE_OVERLAY,     BLENDMODE_HARDLIGHT,     BLENDMODE_SOFTLIGHT, BLENDMODE_COLORDODGE,
+    BLENDMODE_INVCOLORDODGE, BLENDMODE_SOFTDODGE,   BLENDMODE_COLORBURN, BLENDMODE_INVCOLORBURN,
+    BLENDMODE_SOFTBURN,    BLENDMODE_REFLECT,       BLENDMODE_GLOW,      BLENDMODE_FREEZE,
+    BLENDMODE_HEAT,        BLENDMODE_ADDITIVE,      BLENDMODE_SUBTRACTIVE, BLENDMODE_RED,
+    BLENDMODE_GREEN,       BLENDMODE_BLUE,
+};
+static_assert(std::size(BLENDKERNELS) == LASTBLENDMODE - FIRSTBLENDMODE + 1);
+
+/// The public callback of mode FIRSTBLENDMODE + i at index i (what DRAWTO hands to gfx_put).
+inline constexpr gfx_blend_proc BLENDCALLBACKS[] = {
+    TRANSPARENT, NORMAL,        MULTIPLY,  SCREEN,       DARKEN,    LIGHTEN,    DIFFERENCE, EXCLUSION,
+    NEGATION,    INTERPOLATION, STAMP,     AVERAGE,      OVERLAY,   HARDLIGHT,  SOFTLIGHT,  COLORDODGE,
+    INVCOLORDODGE, SOFTDODGE,   COLORBURN, INVCOLORBURN, SOFTBURN,  REFLECT,    GLOW,       FREEZE,
+    HEAT,        ADDITIVE,      SUBTRACTIVE, RED,        GREEN,     BLUE,
+};
+static_assert(std::size(BLENDCALLBACKS) == std::size(BLENDKERNELS));
+
+/// The kernel of a blend mode as a compile-time constant.
+template <int32_t MODE>
+    requires(MODE >= FIRSTBLENDMODE && MODE <= LASTBLENDMODE)
+inline constexpr BLENDKERNEL BLENDMODEKERNEL = BLENDKERNELS[MODE - FIRSTBLENDMODE];
+
+/// The blend mode whose public callback is PROC, or -1 when PROC is none of
+/// them (a caller's own callback, say). Lets a blit recognise a blend mode
+/// behind raster code 8 and run its kernel inline.
+[[nodiscard]] inline int32_t BLENDMODEOF(gfx_blend_proc PROC) noexcept {
+    for (size_t I = 0; I < std::size(BLENDCALLBACKS); ++I) {
+        if (BLENDCALLBACKS[I] == PROC) return FIRSTBLENDMODE + static_cast<int32_t>(I);
+    }
+    return -1;
+}
+
+/// What a blit must do once before it runs the kernel of MODE in a loop: fill
+/// the cosine table for INTERPOLATION (the callback does it itself).
+inline void PREPAREBLENDKERNEL(int32_t MODE) noexcept {
+    if (MODE == INTERPOLATIONMODE && COSINETABLEINITIALIZED != BOOLEAN::TRUE) INITIALIZECOSINETABLE();
+}
+
+namespace BLENDDISPATCH {
+template <class BODY, int32_t... I>
+constexpr bool WITH(int32_t MODE, BODY& F, std::integer_sequence<int32_t, I...>) {
+    return ((MODE == FIRSTBLENDMODE + I
+                 ? (F(std::integral_constant<BLENDKERNEL, BLENDMODEKERNEL<FIRSTBLENDMODE + I>>{}), true)
+                 : false) ||
+            ...);
+}
+}  // namespace BLENDDISPATCH
+
+/// Calls F once with std::integral_constant<BLENDKERNEL, kernel of MODE>, so
+/// that F (a generic lambda around a pixel loop, say) is instantiated per
+/// mode and calls its kernel directly: `decltype(K)::value(S, D, BPP)`.
+/// Returns false, without calling F, when MODE is not a blend mode.
+template <class BODY>
+constexpr bool WITHBLENDKERNEL(int32_t MODE, BODY&& F) {
+    return BLENDDISPATCH::WITH(MODE, F,
+                               std::make_integer_sequence<int32_t, LASTBLENDMODE - FIRSTBLENDMODE + 1>{});
+}
+
+}  // namespace ORVEX::GRAPHICS::BLENDER
