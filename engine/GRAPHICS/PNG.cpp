@@ -1,7 +1,172 @@
-// Placeholder until the decoder lands.
+// PNG decoding over libpng. libpng reports errors by longjmp, so the one
+// function that catches them (CATCHING) holds no object with a destructor;
+// the read structures, the file and the image have owners in the frames
+// above it, which a jump never skips.
 #include "PNG.h"
 
+#include <png.h>
+#include <sys/stat.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <utility>
+
 namespace ORVEX::GRAPHICS {
-gfx_image* png_load(const char*, int32_t) { return nullptr; }
-gfx_image* png_load_mem(const void*, int32_t, int32_t) { return nullptr; }
+
+namespace {
+
+constexpr int32_t PLATFORMLAYOUT = 2;
+// Signature, IHDR and IEND alone take 45 bytes; an image needs an IDAT too.
+constexpr int32_t SMALLESTPNG = 48;
+// Deflate never shrinks data by more than this, so a valid PNG is at least
+// its raw pixel bytes divided by it.
+constexpr uint64_t DEFLATEMAXRATIO = 1032;
+
+// Where the bytes come from: a memory block, or an open file.
+struct SOURCE {
+    const uint8_t* DATA = nullptr;
+    size_t SIZE = 0;
+    size_t POS = 0;
+    std::FILE* FILE = nullptr;
+};
+
+void READ(png_structp PNG, png_bytep OUT, size_t COUNT) {
+    auto* SRC = static_cast<SOURCE*>(png_get_io_ptr(PNG));
+    if (SRC->FILE) {
+        if (std::fread(OUT, 1, COUNT, SRC->FILE) != COUNT) png_error(PNG, "truncated");
+        return;
+    }
+    if (COUNT > SRC->SIZE - SRC->POS) png_error(PNG, "truncated");
+    std::memcpy(OUT, SRC->DATA + SRC->POS, COUNT);
+    SRC->POS += COUNT;
+}
+
+// libpng falls back to printing and aborting when an error handler returns,
+// so this one never returns; warnings are dropped (nothing is logged).
+[[noreturn]] void FAIL(png_structp PNG, png_const_charp) { png_longjmp(PNG, 1); }
+void IGNOREWARNING(png_structp, png_const_charp) {}
+
+struct READSTRUCTS {
+    png_structp PNG = nullptr;
+    png_infop INFO = nullptr;
+    READSTRUCTS() = default;
+    READSTRUCTS(const READSTRUCTS&) = delete;
+    READSTRUCTS& operator=(const READSTRUCTS&) = delete;
+    ~READSTRUCTS() {
+        if (PNG) png_destroy_read_struct(&PNG, INFO ? &INFO : nullptr, nullptr);
+    }
+};
+
+struct IMAGEOWNER {
+    gfx_image* IMG = nullptr;
+    IMAGEOWNER() = default;
+    IMAGEOWNER(const IMAGEOWNER&) = delete;
+    IMAGEOWNER& operator=(const IMAGEOWNER&) = delete;
+    ~IMAGEOWNER() { PLATFORM::FREEIMAGE(IMG); }
+};
+
+// Refuses sizes a game image never has before anything is allocated for them.
+bool SANE(png_structp PNG, png_infop INFO, uint64_t INPUTBYTES) {
+    const uint64_t W = png_get_image_width(PNG, INFO);
+    const uint64_t H = png_get_image_height(PNG, INFO);
+    if (W < 1 || H < 1 || W > PLATFORM::MAXIMAGEDIMENSION || H > PLATFORM::MAXIMAGEDIMENSION) return false;
+    if (PLATFORM::IMAGEPITCH(W, 4) * H > PLATFORM::MAXIMAGEBYTES) return false;
+    const uint64_t BITS = uint64_t{png_get_channels(PNG, INFO)} * png_get_bit_depth(PNG, INFO);
+    const uint64_t RAWBYTES = W * H * BITS / 8;
+    return RAWBYTES / DEFLATEMAXRATIO <= INPUTBYTES;
+}
+
+// Every colour type and depth to 8-bit blue, green, red, alpha, samples as
+// stored (no gamma: gAMA and its kin are never read).
+void TOPLATFORMPIXELS(png_structp PNG, png_infop INFO) {
+    const int COLOR = png_get_color_type(PNG, INFO);
+    const bool TRNS = png_get_valid(PNG, INFO, PNG_INFO_tRNS) != 0;
+    png_set_expand(PNG);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+    if (png_get_bit_depth(PNG, INFO) == 16) png_set_strip_16(PNG);
+    if ((COLOR & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(PNG);
+    if ((COLOR & PNG_COLOR_MASK_ALPHA) == 0 && !TRNS) png_set_filler(PNG, 0xFFFF, PNG_FILLER_AFTER);
+    png_set_bgr(PNG);
+}
+
+// Decodes into a new image, handed to OUT as soon as it exists so that the
+// caller owns it whatever happens next. Runs under CATCHING's setjmp.
+bool READIMAGE(png_structp PNG, png_infop INFO, uint64_t INPUTBYTES, gfx_image** OUT) {
+    png_set_user_limits(PNG, PLATFORM::MAXIMAGEDIMENSION, PLATFORM::MAXIMAGEDIMENSION);
+    png_set_option(PNG, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);
+    // every ancillary chunk but tRNS is skipped unread
+    png_set_keep_unknown_chunks(PNG, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+
+    png_read_info(PNG, INFO);
+    if (!SANE(PNG, INFO, INPUTBYTES)) return false;
+    TOPLATFORMPIXELS(PNG, INFO);
+    const int PASSES = png_set_interlace_handling(PNG);
+    png_read_update_info(PNG, INFO);
+    const uint32_t W = png_get_image_width(PNG, INFO);
+    const uint32_t H = png_get_image_height(PNG, INFO);
+    if (png_get_rowbytes(PNG, INFO) != size_t{W} * 4) return false;
+
+    gfx_image* IMG = PLATFORM::ALLOCIMAGE(W, H, 4);
+    if (!IMG) return false;
+    *OUT = IMG;
+    // Interlaced passes land in the same rows: libpng merges each pass's
+    // pixels into the row it is given.
+    for (int PASS = 0; PASS < PASSES; ++PASS) {
+        for (uint32_t Y = 0; Y < H; ++Y) png_read_row(PNG, PLATFORM::IMAGEROW(IMG, Y), nullptr);
+    }
+    png_read_end(PNG, nullptr);  // checks the rest of the data: a truncated file fails here
+    for (uint32_t Y = 0; Y < H; ++Y) {
+        // zeroed row padding, as gfx_image_create leaves it
+        std::memset(PLATFORM::IMAGEROW(IMG, Y) + size_t{W} * 4, 0, IMG->pitch - size_t{W} * 4);
+    }
+    return true;
+}
+
+bool CATCHING(png_structp PNG, png_infop INFO, uint64_t INPUTBYTES, gfx_image** OUT) {
+    if (setjmp(png_jmpbuf(PNG))) return false;
+    return READIMAGE(PNG, INFO, INPUTBYTES, OUT);
+}
+
+gfx_image* DECODE(SOURCE& SRC, uint64_t INPUTBYTES) {
+    READSTRUCTS READER;
+    READER.PNG = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, FAIL, IGNOREWARNING);
+    if (!READER.PNG) return nullptr;
+    READER.INFO = png_create_info_struct(READER.PNG);
+    if (!READER.INFO) return nullptr;
+    png_set_read_fn(READER.PNG, &SRC, READ);
+    IMAGEOWNER RESULT;
+    if (!CATCHING(READER.PNG, READER.INFO, INPUTBYTES, &RESULT.IMG)) return nullptr;
+    return std::exchange(RESULT.IMG, nullptr);
+}
+
+struct FILECLOSER {
+    void operator()(std::FILE* F) const noexcept { std::fclose(F); }
+};
+
+}  // namespace
+
+gfx_image* png_load(const char* FILENAME, int32_t LAYOUT) {
+    if (LAYOUT != PLATFORMLAYOUT || !FILENAME) return nullptr;
+    const std::unique_ptr<std::FILE, FILECLOSER> FILE(std::fopen(FILENAME, "rb"));
+    if (!FILE) return nullptr;
+    struct stat INFO {};
+    if (fstat(fileno(FILE.get()), &INFO) != 0 || S_ISDIR(INFO.st_mode)) return nullptr;
+    // a pipe or device has no size to bound the image by
+    const uint64_t INPUTBYTES =
+        S_ISREG(INFO.st_mode) ? static_cast<uint64_t>(INFO.st_size) : std::numeric_limits<uint64_t>::max();
+    SOURCE SRC;
+    SRC.FILE = FILE.get();
+    return DECODE(SRC, INPUTBYTES);
+}
+
+gfx_image* png_load_mem(const void* MEM, int32_t SIZE, int32_t LAYOUT) {
+    if (LAYOUT != PLATFORMLAYOUT || !MEM || SIZE <= SMALLESTPNG) return nullptr;
+    SOURCE SRC;
+    SRC.DATA = static_cast<const uint8_t*>(MEM);
+    SRC.SIZE = static_cast<size_t>(SIZE);
+    return DECODE(SRC, SRC.SIZE);
+}
+
 }  // namespace ORVEX::GRAPHICS

@@ -7,11 +7,37 @@
 
 namespace ORVEX::GRAPHICS {
 
-/// Decodes a PNG file into a new 32-bit image buffer (release it with
-/// gfx_image_destroy), or returns null when it cannot be read or decoded.
-/// LAYOUT must be 2 (the platform's pixel layout).
+/// Decodes a PNG file into a new 32-bit image buffer in the platform layout
+/// (bytes blue, green, red, alpha), or returns null. Release the buffer with
+/// gfx_image_destroy. No screen mode is needed. LAYOUT must be 2 (the
+/// platform's pixel layout); any other value gives null.
+///
+/// Every colour type and bit depth is accepted, interlaced or not. Samples are
+/// taken as stored, the way sprites are drawn:
+///   - gAMA, cHRM, sRGB, iCCP and every other ancillary chunk but tRNS are
+///     ignored: no gamma or colour-space correction is done;
+///   - grey samples of 1, 2 and 4 bits are scaled up to 0-255 by repeating
+///     their bits (1-bit 1 -> 255, 2-bit 1 -> 0x55, 4-bit 0xF -> 255);
+///   - 16-bit samples keep their high byte;
+///   - grey becomes equal red, green and blue;
+///   - alpha is the PNG's own: the alpha samples of grey+alpha and RGBA
+///     images, the palette alpha of tRNS for palette entries (255 for entries
+///     it does not list), alpha 0 for the grey or RGB colour tRNS names (all
+///     16 bits compared) and 255 for everything else.
+///
+/// Null is returned, with nothing printed and nothing leaked, for a missing,
+/// unreadable or non-regular file (a directory, say), truncated or corrupt
+/// data (bad signature, bad header, CRC or zlib errors, missing image data),
+/// and for hostile headers, which are refused before the image is allocated:
+///   - width or height above PLATFORM::MAXIMAGEDIMENSION (32768 pixels);
+///   - a decoded image above PLATFORM::MAXIMAGEBYTES (1 GiB);
+///   - an image larger than the input could hold at deflate's best
+///     compression ratio (1032 : 1), such as a 60-byte file that claims
+///     16384 x 16384 pixels.
 [[nodiscard]] gfx_image* png_load(const char* FILENAME, int32_t LAYOUT);
-/// The same for SIZE bytes of PNG data at MEM.
+
+/// The same for SIZE bytes of PNG data at MEM. Null data, or SIZE of 48 bytes
+/// or fewer (too small for any PNG), gives null.
 [[nodiscard]] gfx_image* png_load_mem(const void* MEM, int32_t SIZE, int32_t LAYOUT);
 
 }  // namespace ORVEX::GRAPHICS
