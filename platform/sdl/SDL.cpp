@@ -1,0 +1,673 @@
+// The SDL2 window backend: the screen is a 32-bit gfx_image in memory that
+// gfx_unlock copies to the window; input comes from SDL's event queue,
+// translated into the engine's EVENT record one event per poll.
+//
+// Presentation: an SDL window surface without the accelerated texture
+// framebuffer is the fast path (on an X server a 640x480 frame goes out in
+// about 0.2 ms, against 1.5 ms and more through the 2D renderer); where the
+// video driver offers no window surface the renderer with a streaming
+// texture takes over. Neither waits for vertical sync: the loop turns about
+// every millisecond and takes one event per turn, so a blocking present
+// would hold input back. Instead a frame goes out at most once per display
+// refresh, and only when the picture changed since the last one.
+//
+// Mouse double click: a press that SDL counts as the second (fourth, …) click
+// of a run comes out as MOUSEBUTTONPRESS followed by MOUSEBUTTONDOUBLECLICK,
+// so press and release always pair up. Wheel positions Z and W are running
+// sums of SDL's wheel steps: Z grows when the wheel turns away from the user,
+// W when it turns right. A run of consecutive pointer moves in SDL's queue is
+// taken as one move to the last position (DX, DY cover the whole run), so a
+// fast mouse cannot pile up events faster than the loop takes them.
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "PLATFORM.h"
+#include "RANDOM.h"
+#include "SDLKEYS.h"
+
+namespace ORVEX::SDLBACKEND {
+
+namespace {
+
+using ENGINE::EVENT;
+using ENGINE::INPUTEVENT;
+using ENGINE::WINDOWEVENT;
+
+constexpr int32_t FULLSCREENFLAG = 1;
+constexpr int32_t NOSWITCHFLAG = 4;
+
+struct IMAGEDELETER {
+    void operator()(gfx_image* IMG) const noexcept { PLATFORM::FREEIMAGE(IMG); }
+};
+
+// Where the screen lands inside the window (letterboxed when the sizes differ).
+struct VIEW {
+    int32_t X = 0, Y = 0, W = 1, H = 1;
+};
+
+// Translated events not yet handed out: one SDL event can make two.
+class PENDINGEVENTS {
+public:
+    void PUSH(const EVENT& E) noexcept {
+        if (COUNT < ITEMS.size()) ITEMS[(HEAD + COUNT++) % ITEMS.size()] = E;
+    }
+    bool POP(EVENT& E) noexcept {
+        if (COUNT == 0) return false;
+        E = ITEMS[HEAD];
+        HEAD = (HEAD + 1) % ITEMS.size();
+        --COUNT;
+        return true;
+    }
+    void CLEAR() noexcept { HEAD = COUNT = 0; }
+
+private:
+    std::array<EVENT, 4> ITEMS{};
+    size_t HEAD = 0;
+    size_t COUNT = 0;
+};
+
+struct STATE {
+    bool VIDEO = false;   // SDL's video subsystem is up
+    bool HOOKED = false;  // the exit hook is registered
+    bool CLOSED = false;  // the exit hook has run; no new window after that
+    SDL_Window* WINDOW = nullptr;
+    SDL_Renderer* RENDERER = nullptr;  // only when the window has no surface
+    SDL_Texture* TEXTURE = nullptr;
+    std::unique_ptr<gfx_image, IMAGEDELETER> SCREEN;
+    std::string TITLE;
+    int32_t FLAGS = 0;
+    bool FULLSCREEN = false;
+    int WINDOWX = SDL_WINDOWPOS_CENTERED;  // where the window was before full screen
+    int WINDOWY = SDL_WINDOWPOS_CENTERED;
+    bool SWALLOWENTER = false;  // the release of an Alt+Enter that switched modes
+    VIEW SCREENVIEW;
+
+    // Presentation
+    std::vector<uint8_t> LASTFRAME;  // the screen's pixels as last presented
+    bool STALE = true;               // the window does not show LASTFRAME
+    bool CHECKED = false;
+    uint64_t LASTCHECK = 0;  // performance counter at the last look at the screen
+    uint64_t INTERVAL = 0;   // performance counter ticks per display refresh
+
+    // Pointer as the translated events have it (DX, DY, enter and leave)
+    int32_t LASTMOVEX = 0;
+    int32_t LASTMOVEY = 0;
+    int32_t WHEELZ = 0;
+    int32_t WHEELW = 0;
+    // Pointer as the events taken so far leave it (gfx_get_mouse)
+    int32_t POINTERX = 0;
+    int32_t POINTERY = 0;
+    int32_t BUTTONS = 0;
+    int32_t WHEEL = 0;
+    int32_t CURSOR = -1;  // 1 shown, 0 hidden, -1 as SDL has it
+    int32_t CLIP = 0;
+
+    PENDINGEVENTS PENDING;
+    std::vector<uint32_t> MODES;
+    size_t NEXTMODE = 0;
+    PLATFORM::RANDOMGENERATOR RANDOM;
+};
+
+// The backend's state, built on first use and never destroyed, so that a
+// platform call from some other global's destructor still finds it; the exit
+// hook releases SDL and the buffers it holds.
+STATE& S() {
+    alignas(STATE) static unsigned char STORAGE[sizeof(STATE)];
+    static STATE* const STATEOBJECT = new (STORAGE) STATE();
+    return *STATEOBJECT;
+}
+
+void DROPRENDERER() {
+    auto& ST = S();
+    if (ST.TEXTURE) SDL_DestroyTexture(ST.TEXTURE);
+    if (ST.RENDERER) SDL_DestroyRenderer(ST.RENDERER);
+    ST.TEXTURE = nullptr;
+    ST.RENDERER = nullptr;
+}
+
+void CLOSEWINDOW() {
+    auto& ST = S();
+    DROPRENDERER();
+    if (ST.WINDOW) SDL_DestroyWindow(ST.WINDOW);
+    ST.WINDOW = nullptr;
+    ST.FULLSCREEN = false;
+    ST.WINDOWX = ST.WINDOWY = SDL_WINDOWPOS_CENTERED;
+}
+
+void RELEASE() {
+    auto& ST = S();
+    ST.CLOSED = true;
+    CLOSEWINDOW();
+    ST.SCREEN.reset();
+    std::vector<uint8_t>().swap(ST.LASTFRAME);
+    std::vector<uint32_t>().swap(ST.MODES);
+    std::string().swap(ST.TITLE);
+    if (ST.VIDEO) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ST.VIDEO = false;
+    SDL_Quit();
+}
+
+bool VIDEOUP() {
+    auto& ST = S();
+    if (ST.VIDEO) return true;
+    if (ST.CLOSED) return false;
+    SDL_SetMainReady();
+    // Normal priority: the user's SDL_* environment variables still win.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // One close request per click: without this SDL adds SDL_QUIT to the
+    // window's close event, and a game that refused the first would be asked twice.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    ST.VIDEO = true;
+    if (!ST.HOOKED) ST.HOOKED = std::atexit(RELEASE) == 0;
+    if (ST.CURSOR >= 0) SDL_ShowCursor(ST.CURSOR ? SDL_ENABLE : SDL_DISABLE);
+    return true;
+}
+
+// The largest rectangle of the screen's shape centred in an OUTW x OUTH area.
+VIEW FIT(int32_t SCREENW, int32_t SCREENH, int32_t OUTW, int32_t OUTH) {
+    if (OUTW <= 0 || OUTH <= 0) return {0, 0, SCREENW, SCREENH};
+    VIEW V{0, 0, OUTW, OUTH};
+    if (int64_t{OUTW} * SCREENH > int64_t{OUTH} * SCREENW) {
+        V.W = std::max<int32_t>(1, static_cast<int32_t>(int64_t{SCREENW} * OUTH / SCREENH));
+    } else {
+        V.H = std::max<int32_t>(1, static_cast<int32_t>(int64_t{SCREENH} * OUTW / SCREENW));
+    }
+    V.X = (OUTW - V.W) / 2;
+    V.Y = (OUTH - V.H) / 2;
+    return V;
+}
+
+void UPDATEVIEW() {
+    auto& ST = S();
+    if (!ST.WINDOW || !ST.SCREEN) return;
+    int W = 0;
+    int H = 0;
+    SDL_GetWindowSize(ST.WINDOW, &W, &H);
+    ST.SCREENVIEW = FIT(static_cast<int32_t>(ST.SCREEN->width), static_cast<int32_t>(ST.SCREEN->height), W, H);
+}
+
+int64_t FLOORDIV(int64_t A, int64_t B) { return A / B - (A % B != 0 && (A < 0) != (B < 0)); }
+
+// Window pixels to screen pixels and back.
+std::pair<int32_t, int32_t> TOSCREEN(int32_t X, int32_t Y) {
+    const auto& ST = S();
+    const VIEW& V = ST.SCREENVIEW;
+    if (!ST.SCREEN) return {X, Y};
+    return {static_cast<int32_t>(FLOORDIV((int64_t{X} - V.X) * ST.SCREEN->width, V.W)),
+            static_cast<int32_t>(FLOORDIV((int64_t{Y} - V.Y) * ST.SCREEN->height, V.H))};
+}
+std::pair<int32_t, int32_t> TOWINDOW(int32_t X, int32_t Y) {
+    const auto& ST = S();
+    const VIEW& V = ST.SCREENVIEW;
+    if (!ST.SCREEN) return {X, Y};
+    // the centre of the screen pixel, so that TOSCREEN gives X, Y back
+    return {static_cast<int32_t>(V.X + FLOORDIV((2 * int64_t{X} + 1) * V.W, 2 * int64_t{ST.SCREEN->width})),
+            static_cast<int32_t>(V.Y + FLOORDIV((2 * int64_t{Y} + 1) * V.H, 2 * int64_t{ST.SCREEN->height}))};
+}
+
+void UPDATEINTERVAL() {
+    auto& ST = S();
+    SDL_DisplayMode MODE{};
+    int RATE = 0;
+    if (ST.WINDOW && SDL_GetWindowDisplayMode(ST.WINDOW, &MODE) == 0) RATE = MODE.refresh_rate;
+    if (RATE <= 0 && SDL_GetCurrentDisplayMode(ST.WINDOW ? std::max(0, SDL_GetWindowDisplayIndex(ST.WINDOW)) : 0,
+                                               &MODE) == 0) {
+        RATE = MODE.refresh_rate;
+    }
+    if (RATE <= 0) RATE = 60;  // drivers that do not know (virtual displays)
+    ST.INTERVAL = SDL_GetPerformanceFrequency() / static_cast<uint64_t>(RATE);
+}
+
+// After the window's size or mode changed: it needs a fresh full picture.
+void WINDOWCHANGED() {
+    auto& ST = S();
+    UPDATEVIEW();
+    UPDATEINTERVAL();
+    ST.STALE = true;
+    ST.CHECKED = false;
+}
+
+bool MAKERENDERER() {
+    auto& ST = S();
+    DROPRENDERER();
+    ST.RENDERER = SDL_CreateRenderer(ST.WINDOW, -1, 0);
+    if (ST.RENDERER) {
+        ST.TEXTURE = SDL_CreateTexture(ST.RENDERER, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       static_cast<int>(ST.SCREEN->width), static_cast<int>(ST.SCREEN->height));
+    }
+    if (!ST.TEXTURE) {
+        DROPRENDERER();
+        return false;
+    }
+    SDL_SetTextureBlendMode(ST.TEXTURE, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+// Chooses the presentation path for the window at the screen's current size.
+bool PREPAREOUTPUT() {
+    auto& ST = S();
+    if (!ST.RENDERER && SDL_GetWindowSurface(ST.WINDOW)) return true;
+    return MAKERENDERER();
+}
+
+bool OPENWINDOW(int32_t W, int32_t H, bool FULLSCREEN) {
+    auto& ST = S();
+    if (ST.WINDOW) {
+        // a new mode for the open window
+        if (ST.FULLSCREEN) SDL_SetWindowFullscreen(ST.WINDOW, 0);
+        ST.FULLSCREEN = false;
+        SDL_SetWindowSize(ST.WINDOW, W, H);
+        SDL_SetWindowPosition(ST.WINDOW, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        ST.WINDOWX = ST.WINDOWY = SDL_WINDOWPOS_CENTERED;
+        if (FULLSCREEN && SDL_SetWindowFullscreen(ST.WINDOW, SDL_WINDOW_FULLSCREEN) != 0) return false;
+    } else {
+        const Uint32 FLAGS = SDL_WINDOW_SHOWN | (FULLSCREEN ? Uint32{SDL_WINDOW_FULLSCREEN} : Uint32{0});
+        ST.WINDOW = SDL_CreateWindow(ST.TITLE.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H, FLAGS);
+        if (!ST.WINDOW) return false;
+        // key events carry their characters; SDL's separate text input (and
+        // an input method window) is not needed
+        SDL_StopTextInput();
+    }
+    ST.FULLSCREEN = FULLSCREEN;
+    SDL_SetWindowGrab(ST.WINDOW, ST.CLIP ? SDL_TRUE : SDL_FALSE);
+    return true;
+}
+
+void TOGGLEFULLSCREEN() {
+    auto& ST = S();
+    if (!ST.FULLSCREEN) {
+        SDL_GetWindowPosition(ST.WINDOW, &ST.WINDOWX, &ST.WINDOWY);
+        if (SDL_SetWindowFullscreen(ST.WINDOW, SDL_WINDOW_FULLSCREEN) != 0) return;
+        ST.FULLSCREEN = true;
+    } else {
+        if (SDL_SetWindowFullscreen(ST.WINDOW, 0) != 0) return;
+        ST.FULLSCREEN = false;
+        SDL_SetWindowSize(ST.WINDOW, static_cast<int>(ST.SCREEN->width), static_cast<int>(ST.SCREEN->height));
+        SDL_SetWindowPosition(ST.WINDOW, ST.WINDOWX, ST.WINDOWY);
+    }
+    WINDOWCHANGED();
+}
+
+// ---- Presentation ----------------------------------------------------------------
+
+bool PRESENTSURFACE() {
+    auto& ST = S();
+    SDL_Surface* OUT = SDL_GetWindowSurface(ST.WINDOW);
+    if (!OUT) return false;
+    const gfx_image* IMG = ST.SCREEN.get();
+    const int W = static_cast<int>(IMG->width);
+    const int H = static_cast<int>(IMG->height);
+    const SDL_PixelFormat* F = OUT->format;
+    const bool SAMEPIXELS = F->BytesPerPixel == 4 && F->Rmask == 0xFF0000u && F->Gmask == 0xFF00u && F->Bmask == 0xFFu;
+    if (SDL_MUSTLOCK(OUT) && SDL_LockSurface(OUT) != 0) return false;
+    if (SAMEPIXELS && OUT->w == W && OUT->h == H) {
+        for (int Y = 0; Y < H; ++Y) {
+            std::memcpy(static_cast<uint8_t*>(OUT->pixels) + static_cast<size_t>(Y) * OUT->pitch,
+                        PLATFORM::IMAGEROW(IMG, static_cast<uint32_t>(Y)), static_cast<size_t>(W) * 4);
+        }
+        if (SDL_MUSTLOCK(OUT)) SDL_UnlockSurface(OUT);
+    } else {
+        if (SDL_MUSTLOCK(OUT)) SDL_UnlockSurface(OUT);
+        SDL_Surface* FROM = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(PLATFORM::IMAGEPIXELS(IMG)), W,
+                                                               H, 32, static_cast<int>(IMG->pitch),
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        if (!FROM) return false;
+        SDL_SetSurfaceBlendMode(FROM, SDL_BLENDMODE_NONE);
+        const VIEW V = FIT(W, H, OUT->w, OUT->h);
+        SDL_Rect TO{V.X, V.Y, V.W, V.H};
+        SDL_FillRect(OUT, nullptr, SDL_MapRGB(F, 0, 0, 0));
+        const int RESULT = V.W == W && V.H == H ? SDL_BlitSurface(FROM, nullptr, OUT, &TO)
+                                                 : SDL_BlitScaled(FROM, nullptr, OUT, &TO);
+        SDL_FreeSurface(FROM);
+        if (RESULT != 0) return false;
+    }
+    return SDL_UpdateWindowSurface(ST.WINDOW) == 0;
+}
+
+bool PRESENTTEXTURE() {
+    auto& ST = S();
+    const gfx_image* IMG = ST.SCREEN.get();
+    if (SDL_UpdateTexture(ST.TEXTURE, nullptr, PLATFORM::IMAGEPIXELS(IMG), static_cast<int>(IMG->pitch)) != 0) {
+        return false;
+    }
+    int OUTW = 0;
+    int OUTH = 0;
+    SDL_GetRendererOutputSize(ST.RENDERER, &OUTW, &OUTH);
+    const VIEW V = FIT(static_cast<int32_t>(IMG->width), static_cast<int32_t>(IMG->height), OUTW, OUTH);
+    const SDL_Rect TO{V.X, V.Y, V.W, V.H};
+    SDL_SetRenderDrawColor(ST.RENDERER, 0, 0, 0, 255);
+    SDL_RenderClear(ST.RENDERER);
+    SDL_RenderCopy(ST.RENDERER, ST.TEXTURE, nullptr, &TO);
+    SDL_RenderPresent(ST.RENDERER);
+    return true;
+}
+
+void PRESENT() {
+    auto& ST = S();
+    if (!ST.SCREEN || !ST.WINDOW) return;
+    const uint64_t NOW = SDL_GetPerformanceCounter();
+    if (ST.CHECKED && NOW - ST.LASTCHECK < ST.INTERVAL) return;
+    ST.CHECKED = true;
+    ST.LASTCHECK = NOW;
+    const size_t BYTES = static_cast<size_t>(ST.SCREEN->pitch) * ST.SCREEN->height;
+    const uint8_t* PIXELS = PLATFORM::IMAGEPIXELS(ST.SCREEN.get());
+    if (!ST.STALE && ST.LASTFRAME.size() == BYTES && std::memcmp(ST.LASTFRAME.data(), PIXELS, BYTES) == 0) return;
+    ST.LASTFRAME.assign(PIXELS, PIXELS + BYTES);
+    ST.STALE = !(ST.RENDERER ? PRESENTTEXTURE() : PRESENTSURFACE());
+}
+
+// ---- Events ------------------------------------------------------------------------
+
+EVENT MAKE(int32_t TYPE) {
+    EVENT E{};
+    E.TYPE = TYPE;
+    return E;
+}
+EVENT MAKE(INPUTEVENT KIND) { return MAKE(static_cast<int32_t>(KIND)); }
+EVENT MAKE(WINDOWEVENT KIND) { return MAKE(static_cast<int32_t>(KIND)); }
+
+int32_t ENGINEBUTTON(Uint8 BUTTON) {
+    switch (BUTTON) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 3;
+        case SDL_BUTTON_X1: return 4;
+        case SDL_BUTTON_X2: return 5;
+        default: return 0;
+    }
+}
+
+int32_t BUTTONBIT(int32_t BUTTON) { return BUTTON >= 1 && BUTTON <= 31 ? 1 << (BUTTON - 1) : 0; }
+
+void TRANSLATEKEY(const SDL_KeyboardEvent& K) {
+    auto& ST = S();
+    const bool DOWN = K.type == SDL_KEYDOWN;
+    const Uint16 MOD = K.keysym.mod;
+    if (K.keysym.scancode == SDL_SCANCODE_RETURN && !(ST.FLAGS & NOSWITCHFLAG)) {
+        // Alt+Enter belongs to the platform: it switches modes and the game never sees it
+        if (DOWN && (MOD & KMOD_ALT)) {
+            if (!K.repeat && ST.WINDOW && ST.SCREEN) TOGGLEFULLSCREEN();
+            ST.SWALLOWENTER = true;
+            return;
+        }
+        if (!DOWN && std::exchange(ST.SWALLOWENTER, false)) return;
+    }
+    const int32_t CODE = SET1SCANCODE(K.keysym.scancode);
+    const int32_t CHARACTER = KEYASCII(K.keysym.sym, (MOD & KMOD_SHIFT) != 0, (MOD & KMOD_CAPS) != 0,
+                                       (MOD & KMOD_NUM) != 0);
+    if (CODE == 0 && CHARACTER == 0) return;  // nothing the engine could report
+    EVENT E = MAKE(!DOWN ? INPUTEVENT::KEYRELEASE : K.repeat ? INPUTEVENT::KEYREPEAT : INPUTEVENT::KEYPRESS);
+    E.SCANCODE = CODE;
+    E.ASCII = CHARACTER;
+    ST.PENDING.PUSH(E);
+}
+
+void TRANSLATEMOTION(const SDL_MouseMotionEvent& M) {
+    auto& ST = S();
+    int32_t WX = M.x;
+    int32_t WY = M.y;
+    // take the rest of a run of moves with this one
+    SDL_Event NEXT;
+    while (SDL_PeepEvents(&NEXT, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           NEXT.type == SDL_MOUSEMOTION) {
+        SDL_PeepEvents(&NEXT, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION);
+        WX = NEXT.motion.x;
+        WY = NEXT.motion.y;
+    }
+    const auto [X, Y] = TOSCREEN(WX, WY);
+    EVENT E = MAKE(INPUTEVENT::MOUSEMOVE);
+    E.X = X;
+    E.Y = Y;
+    E.DX = static_cast<int32_t>(int64_t{X} - ST.LASTMOVEX);
+    E.DY = static_cast<int32_t>(int64_t{Y} - ST.LASTMOVEY);
+    ST.LASTMOVEX = X;
+    ST.LASTMOVEY = Y;
+    ST.PENDING.PUSH(E);
+}
+
+void TRANSLATEBUTTON(const SDL_MouseButtonEvent& B) {
+    auto& ST = S();
+    const int32_t BUTTON = ENGINEBUTTON(B.button);
+    if (BUTTON == 0) return;
+    EVENT E = MAKE(B.type == SDL_MOUSEBUTTONDOWN ? INPUTEVENT::MOUSEBUTTONPRESS : INPUTEVENT::MOUSEBUTTONRELEASE);
+    E.BUTTON = BUTTON;
+    ST.PENDING.PUSH(E);
+    if (B.type == SDL_MOUSEBUTTONDOWN && B.clicks >= 2 && B.clicks % 2 == 0) {
+        E.TYPE = static_cast<int32_t>(INPUTEVENT::MOUSEBUTTONDOUBLECLICK);
+        ST.PENDING.PUSH(E);
+    }
+}
+
+void TRANSLATEWHEEL(const SDL_MouseWheelEvent& W) {
+    auto& ST = S();
+    const int32_t SIGN = W.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    if (W.y != 0) {
+        ST.WHEELZ += SIGN * W.y;
+        EVENT E = MAKE(INPUTEVENT::MOUSEWHEEL);
+        E.Z = ST.WHEELZ;
+        ST.PENDING.PUSH(E);
+    }
+    if (W.x != 0) {
+        ST.WHEELW += SIGN * W.x;
+        EVENT E = MAKE(INPUTEVENT::MOUSEHWHEEL);
+        E.W = ST.WHEELW;
+        ST.PENDING.PUSH(E);
+    }
+}
+
+void TRANSLATEWINDOW(const SDL_WindowEvent& W) {
+    auto& ST = S();
+    switch (W.event) {
+        case SDL_WINDOWEVENT_ENTER:
+        case SDL_WINDOWEVENT_LEAVE: {
+            EVENT E = MAKE(W.event == SDL_WINDOWEVENT_ENTER ? WINDOWEVENT::WINDOWMOUSEENTER
+                                                            : WINDOWEVENT::WINDOWMOUSELEAVE);
+            E.X = ST.LASTMOVEX;
+            E.Y = ST.LASTMOVEY;
+            ST.PENDING.PUSH(E);
+            break;
+        }
+        case SDL_WINDOWEVENT_FOCUS_GAINED: ST.PENDING.PUSH(MAKE(WINDOWEVENT::WINDOWFOCUS)); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: ST.PENDING.PUSH(MAKE(WINDOWEVENT::WINDOWBLUR)); break;
+        case SDL_WINDOWEVENT_CLOSE: ST.PENDING.PUSH(MAKE(WINDOWEVENT::WINDOWCLOSE)); break;
+        case SDL_WINDOWEVENT_EXPOSED: ST.STALE = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: WINDOWCHANGED(); break;
+        default: break;
+    }
+}
+
+void TRANSLATE(const SDL_Event& E) {
+    switch (E.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: TRANSLATEKEY(E.key); break;
+        case SDL_MOUSEMOTION: TRANSLATEMOTION(E.motion); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: TRANSLATEBUTTON(E.button); break;
+        case SDL_MOUSEWHEEL: TRANSLATEWHEEL(E.wheel); break;
+        case SDL_WINDOWEVENT: TRANSLATEWINDOW(E.window); break;
+        case SDL_QUIT: S().PENDING.PUSH(MAKE(WINDOWEVENT::WINDOWCLOSE)); break;
+        default: break;
+    }
+}
+
+// What taking an event does to the pointer gfx_get_mouse reports.
+void APPLY(const EVENT& E) {
+    auto& ST = S();
+    switch (E.TYPE) {
+        case static_cast<int32_t>(INPUTEVENT::MOUSEMOVE):
+            ST.POINTERX = E.X;
+            ST.POINTERY = E.Y;
+            break;
+        case static_cast<int32_t>(INPUTEVENT::MOUSEBUTTONPRESS): ST.BUTTONS |= BUTTONBIT(E.BUTTON); break;
+        case static_cast<int32_t>(INPUTEVENT::MOUSEBUTTONRELEASE): ST.BUTTONS &= ~BUTTONBIT(E.BUTTON); break;
+        case static_cast<int32_t>(INPUTEVENT::MOUSEWHEEL): ST.WHEEL = E.Z; break;
+        default: break;
+    }
+}
+
+// Where the system pointer is now, in screen pixels.
+std::pair<int32_t, int32_t> SYSTEMPOINTER() {
+    auto& ST = S();
+    int GX = 0;
+    int GY = 0;
+    int WX = 0;
+    int WY = 0;
+    if (SDL_GetMouseFocus() == ST.WINDOW) {
+        SDL_GetMouseState(&GX, &GY);
+    } else {
+        SDL_GetGlobalMouseState(&GX, &GY);
+        SDL_GetWindowPosition(ST.WINDOW, &WX, &WY);
+    }
+    return TOSCREEN(GX - WX, GY - WY);
+}
+
+}  // namespace
+
+}  // namespace ORVEX::SDLBACKEND
+
+// ---- The platform functions --------------------------------------------------------
+
+using ORVEX::SDLBACKEND::S;
+
+void gfx_set_mode(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags, int32_t /*refresh*/) {
+    namespace B = ORVEX::SDLBACKEND;
+    auto& ST = S();
+    ST.SCREEN.reset();
+    ST.LASTFRAME.clear();
+    ST.PENDING.CLEAR();
+    ST.SWALLOWENTER = false;
+    ST.FLAGS = flags;
+    std::unique_ptr<gfx_image, B::IMAGEDELETER> IMG;
+    if (depth == 32 && pages == 1) IMG.reset(ORVEX::PLATFORM::ALLOCIMAGE(width, height, 4));
+    if (!IMG || !B::VIDEOUP()) {
+        B::CLOSEWINDOW();
+        return;
+    }
+    std::memset(ORVEX::PLATFORM::IMAGEPIXELS(IMG.get()), 0, static_cast<size_t>(IMG->pitch) * IMG->height);
+    ST.SCREEN = std::move(IMG);
+    if (!B::OPENWINDOW(width, height, (flags & B::FULLSCREENFLAG) != 0) || !B::PREPAREOUTPUT()) {
+        B::CLOSEWINDOW();
+        ST.SCREEN.reset();
+        return;
+    }
+    B::WINDOWCHANGED();
+    const auto [X, Y] = B::SYSTEMPOINTER();
+    ST.LASTMOVEX = ST.POINTERX = X;
+    ST.LASTMOVEY = ST.POINTERY = Y;
+}
+
+gfx_image* gfx_screen_buffer() { return S().SCREEN.get(); }
+
+void gfx_set_title(const char* text) {
+    auto& ST = S();
+    if (ST.CLOSED) return;
+    ST.TITLE = text ? text : "";
+    if (ST.WINDOW) SDL_SetWindowTitle(ST.WINDOW, ST.TITLE.c_str());
+}
+
+void gfx_lock() {}
+
+void gfx_unlock(int32_t, int32_t) { ORVEX::SDLBACKEND::PRESENT(); }
+
+int32_t gfx_poll_event(ORVEX::ENGINE::EVENT* event) {
+    namespace B = ORVEX::SDLBACKEND;
+    auto& ST = S();
+    if (!event) return 0;
+    ORVEX::ENGINE::EVENT TAKEN{};
+    bool GOT = ST.PENDING.POP(TAKEN);
+    if (!GOT && ST.VIDEO) {
+        // one look at the system's queue per call; the loop drains only what is
+        // there, skipping events the engine has no kind for
+        SDL_PumpEvents();
+        SDL_Event E;
+        while (!GOT && SDL_PeepEvents(&E, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+            B::TRANSLATE(E);
+            GOT = ST.PENDING.POP(TAKEN);
+        }
+    }
+    if (!GOT) return 0;
+    B::APPLY(TAKEN);
+    *event = TAKEN;
+    return 1;
+}
+
+uint32_t gfx_list_modes(int32_t depth) {
+    namespace B = ORVEX::SDLBACKEND;
+    auto& ST = S();
+    if (depth == 32) {
+        ST.MODES.clear();
+        ST.NEXTMODE = 0;
+        if (!B::VIDEOUP()) return 0;
+        const int DISPLAY = ST.WINDOW ? std::max(0, SDL_GetWindowDisplayIndex(ST.WINDOW)) : 0;
+        const int COUNT = SDL_GetNumDisplayModes(DISPLAY);
+        for (int I = 0; I < COUNT; ++I) {
+            SDL_DisplayMode MODE{};
+            if (SDL_GetDisplayMode(DISPLAY, I, &MODE) != 0) continue;
+            const int BITS = SDL_BITSPERPIXEL(MODE.format);
+            if (BITS != 24 && BITS != 32) continue;
+            if (MODE.w <= 0 || MODE.h <= 0 || MODE.w > 0xFFFF || MODE.h > 0xFFFF) continue;
+            const uint32_t CODE = static_cast<uint32_t>(MODE.w) << 16 | static_cast<uint32_t>(MODE.h);
+            // one entry per size: SDL lists a size once per refresh rate and format
+            if (std::find(ST.MODES.begin(), ST.MODES.end(), CODE) == ST.MODES.end()) ST.MODES.push_back(CODE);
+        }
+    } else if (depth != 0) {
+        return 0;
+    }
+    return ST.NEXTMODE < ST.MODES.size() ? ST.MODES[ST.NEXTMODE++] : 0;
+}
+
+void gfx_get_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) {
+    const auto& ST = S();
+    if (x) *x = ST.POINTERX;
+    if (y) *y = ST.POINTERY;
+    if (wheel) *wheel = ST.WHEEL;
+    if (buttons) *buttons = ST.BUTTONS;
+    if (clip) *clip = ST.CLIP;
+}
+
+void gfx_set_mouse(int32_t x, int32_t y, int32_t cursor, int32_t clip) {
+    namespace B = ORVEX::SDLBACKEND;
+    auto& ST = S();
+    if (cursor == 0 || cursor == 1) {
+        ST.CURSOR = cursor;
+        if (ST.VIDEO) SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
+    }
+    if (clip == 0 || clip == 1) {
+        ST.CLIP = clip;
+        if (ST.WINDOW) SDL_SetWindowGrab(ST.WINDOW, clip ? SDL_TRUE : SDL_FALSE);
+    }
+    if (!ST.WINDOW || !ST.SCREEN || (x == ST.POINTERX && y == ST.POINTERY)) return;
+    const auto [WX, WY] = B::TOWINDOW(x, y);
+    SDL_WarpMouseInWindow(ST.WINDOW, WX, WY);
+    ST.POINTERX = x;
+    ST.POINTERY = y;
+}
+
+double sys_timer() {
+    static const auto EPOCH = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - EPOCH).count();
+}
+
+void sys_sleep(int32_t milliseconds, int32_t /*flag*/) {
+    // sleep_for resumes after signals, so nothing cuts the delay short
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void sys_randomize(double seed, int32_t /*algorithm*/) { S().RANDOM.SEED(seed); }
+
+double sys_random(int32_t n) { return n == 0 ? S().RANDOM.PREVIOUS() : S().RANDOM.NEXT(); }
