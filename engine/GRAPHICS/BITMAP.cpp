@@ -1,8 +1,10 @@
 #include "BITMAP.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "BLENDER.h"
@@ -210,7 +212,6 @@ BOOLEAN BITMAP::COPY(const BITMAP& BMP, int32_t X, int32_t Y, int32_t W, int32_t
 }
 
 void BITMAP::CROP(int32_t X, int32_t Y, int32_t W, int32_t H) {
-    if (!IMGHANDLE) return;
     if (W < 1) W = IW;
     if (H < 1) H = IH;
     gfx_image* IMG = NEWBUFFER(W, H, IBPP);
@@ -264,30 +265,45 @@ BOOLEAN BITMAP::LOADFROMMEMORY(const void* MEM, int32_t SIZE, int32_t X, int32_t
 
 // ---- Opacity -------------------------------------------------------------------------------
 
+namespace {
+
+// New alpha for every old one: a byte has 256 values, so the per-pixel work
+// is one lookup and the rounding is done once per value.
+using ALPHATABLE = std::array<uint8_t, 256>;
+
+// Scaled by F, nearest integer with halves to even, clamped at 255 so that a
+// pixel more opaque than the former opacity implies saturates instead of
+// wrapping around to transparent. KEEPBELOW leaves the lowest values as they are.
+ALPHATABLE SCALETABLE(float F, int32_t KEEPBELOW) noexcept {
+    ALPHATABLE T{};
+    for (int32_t V = 0; V < 256; ++V) {
+        T[V] = V < KEEPBELOW ? static_cast<uint8_t>(V)
+                             : static_cast<uint8_t>(std::min<int64_t>(NEAREST(static_cast<double>(V) * F), 255));
+    }
+    return T;
+}
+
+}  // namespace
+
 void BITMAP::ALPHA(uint8_t A) noexcept {
     if (IBPP == 4 && IMGHANDLE) {
         if (IALPHACHANNEL) {
-            const float F = static_cast<float>(A / 255.0);
-            for (int32_t X = 0; X < IW; ++X) {
-                const uint8_t* COLUMN = IALPHACHANNEL + static_cast<size_t>(X) * static_cast<size_t>(IH);
-                for (int32_t Y = 0; Y < IH; ++Y) {
-                    uint8_t* PX = PLATFORM::IMAGEROW(IMGHANDLE, static_cast<uint32_t>(Y)) + X * 4;
-                    PX[3] = static_cast<uint8_t>(NEAREST(static_cast<double>(COLUMN[Y]) * F));
-                }
-            }
-        } else {
-            // the factor is one expression, rounded to single precision once
-            const float F = static_cast<float>((MATH::MAX(int32_t{A}, 25) / 255.0) /
-                                               (MATH::MAX(int32_t{IALPHA}, 25) / 255.0));
+            // from the saved alpha, so repeated changes never drift
+            const ALPHATABLE T = SCALETABLE(static_cast<float>(A / 255.0), 0);
             for (int32_t Y = 0; Y < IH; ++Y) {
                 uint8_t* ROW = PLATFORM::IMAGEROW(IMGHANDLE, static_cast<uint32_t>(Y));
-                for (int32_t X = 0; X < IW; ++X) {
-                    uint8_t& ALPHABYTE = ROW[X * 4 + 3];
-                    if (ALPHABYTE <= 5) continue;
-                    // pixels more opaque than the former opacity implies stay at
-                    // full opacity instead of wrapping around to transparent
-                    ALPHABYTE = static_cast<uint8_t>(std::min<int64_t>(NEAREST(static_cast<double>(ALPHABYTE) * F), 255));
-                }
+                const uint8_t* SAVED = IALPHACHANNEL + Y;  // column-major: pixel (x, y) at x * IH + y
+                for (int32_t X = 0; X < IW; ++X) ROW[X * 4 + 3] = T[SAVED[static_cast<size_t>(X) * IH]];
+            }
+        } else {
+            // the factor is one expression, rounded to single precision once;
+            // alpha 0 to 5 is left alone so that clear pixels stay clear
+            const float F = static_cast<float>((MATH::MAX(int32_t{A}, 25) / 255.0) /
+                                               (MATH::MAX(int32_t{IALPHA}, 25) / 255.0));
+            const ALPHATABLE T = SCALETABLE(F, 6);
+            for (int32_t Y = 0; Y < IH; ++Y) {
+                uint8_t* ROW = PLATFORM::IMAGEROW(IMGHANDLE, static_cast<uint32_t>(Y));
+                for (int32_t X = 0; X < IW; ++X) ROW[X * 4 + 3] = T[ROW[X * 4 + 3]];
             }
         }
     }

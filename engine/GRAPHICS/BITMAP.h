@@ -135,7 +135,11 @@ public:
     [[nodiscard]] uint32_t PITCH() const noexcept { return static_cast<uint32_t>(IPITCH); }
     /// The global opacity, 255 opaque.
     [[nodiscard]] uint8_t ALPHA() const noexcept { return IALPHA; }
-    /// Sets the global opacity and scales the pixels' alpha bytes to it.
+    /// Sets the global opacity and scales the pixels' alpha bytes to it (32-bit
+    /// images only; others just record the value). With a saved alpha channel
+    /// every alpha becomes its saved value x A / 255, exactly; without one the
+    /// alphas are scaled by max(A, 25) / max(former opacity, 25), alpha 0 to 5
+    /// stays as it is and results above 255 stay at 255. Halves round to even.
     void ALPHA(uint8_t A) noexcept;
     /// The saved alpha channel (IW * IH bytes, pixel (x, y) at x * IH + y), or null.
     [[nodiscard]] const uint8_t* ALPHACHANNEL() const noexcept { return IALPHACHANNEL; }
@@ -151,18 +155,26 @@ public:
 
     /// Makes a W x H image filled with CLR; DEPTH in bits, 0 or below for the screen's.
     BOOLEAN CREATE(int32_t W, int32_t H, uint32_t CLR, int32_t DEPTH);
-    /// Makes a copy of the rectangle (X, Y, W, H) of HND; the part outside
-    /// HND is 0x00FF00FF. FALSE for a null HND.
+    /// Makes a copy of the rectangle (X, Y, W, H) of HND at the bitmap's former
+    /// depth; the part outside HND is 0x00FF00FF. FALSE, and an empty bitmap,
+    /// for a null HND or when the new buffer cannot be made (no screen mode).
     BOOLEAN COPY(const gfx_image* HND, int32_t X, int32_t Y, int32_t W, int32_t H);
     BOOLEAN COPY(const BITMAP& BMP, int32_t X, int32_t Y, int32_t W, int32_t H);
-    /// Cuts the image down to the rectangle (X, Y, W, H).
+    /// Replaces the image by its rectangle (X, Y, W, H), W or H below 1 meaning
+    /// the full width or height; the part outside the old image is 0x00FF00FF.
+    /// The pixels are copied whatever the opacity. When the new buffer cannot
+    /// be made, the image stays as it was.
     void CROP(int32_t X, int32_t Y, int32_t W, int32_t H);
     void CROP(int32_t W, int32_t H);
-    /// Loads the rectangle (X, Y, W, H) of a PNG file (all 0: the whole image).
+    /// Loads the rectangle (X, Y, W, H) of a PNG file (all 0: the whole image,
+    /// which needs no screen mode). The part outside the PNG is 0x00FF00FF.
+    /// FALSE, and an empty bitmap, when the file cannot be decoded or the
+    /// rectangle's buffer cannot be made. The opacity is kept.
     BOOLEAN LOADFROMFILE(const std::string& FILENAME, int32_t X, int32_t Y, int32_t W, int32_t H);
     /// Loads the rectangle (X, Y, W, H) of PNG data in memory.
     BOOLEAN LOADFROMMEMORY(const void* MEM, int32_t SIZE, int32_t X, int32_t Y, int32_t W, int32_t H);
-    /// Saves every pixel's alpha so that later ALPHA changes are exact.
+    /// Saves every pixel's alpha so that later ALPHA changes are exact. Does
+    /// nothing but drop a former channel on an empty or non-32-bit bitmap.
     void PRESERVEALPHACHANNEL();
 
     /// Pixel access on 32-bit images. A point outside the image reads 0 and
