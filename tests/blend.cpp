@@ -50,7 +50,9 @@ uint32_t CALL(RASTEROP MODE, uint32_t SRC, uint32_t DEST, int32_t BPP) {
 // Plain integer division, double-precision dodge quotients, a single-
 // precision opacity and a double-precision mix rounded half to even.
 
-int32_t COSINE(int32_t I) { return static_cast<int32_t>(std::floor(64.0 - 64.0 * std::cos(I * std::numbers::pi / 255.0) + 0.5)); }
+int32_t COSINE(int32_t I) {
+    return static_cast<int32_t>(std::floor(64.0 - 64.0 * std::cos(I * std::numbers::pi / 255.0) + 0.5));
+}
 
 int32_t REFCHANNEL(int32_t MODE, int32_t S, int32_t D, int32_t SHIFT) {
     switch (static_cast<RASTEROP>(MODE)) {
@@ -215,10 +217,9 @@ TEST(BlendModes, EveryModeOnOpaquePixels) {
     for (const CASE& C : CASES) {
         const bool KEEPS = C.MODE == RASTEROP::TRANSPARENT;
         const char* NAME = NAMES[static_cast<int32_t>(C.MODE) - FIRST];
-        EXPECT_EQ(CALL(C.MODE, ARGB(255, 200, 60, 255), FIRSTDEST, 4), (KEEPS ? 40u << 24 : 0xFF000000u) | C.FIRSTRESULT)
-            << NAME;
-        EXPECT_EQ(CALL(C.MODE, ARGB(255, 10, 128, 127), SECONDDEST, 4), (KEEPS ? 0u : 0xFF000000u) | C.SECONDRESULT)
-            << NAME;
+        const uint32_t FIRSTALPHA = KEEPS ? 40u << 24 : 0xFF000000u, SECONDALPHA = KEEPS ? 0u : 0xFF000000u;
+        EXPECT_EQ(CALL(C.MODE, ARGB(255, 200, 60, 255), FIRSTDEST, 4), FIRSTALPHA | C.FIRSTRESULT) << NAME;
+        EXPECT_EQ(CALL(C.MODE, ARGB(255, 10, 128, 127), SECONDDEST, 4), SECONDALPHA | C.SECONDRESULT) << NAME;
     }
 }
 

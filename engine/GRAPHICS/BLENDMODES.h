@@ -54,6 +54,13 @@ namespace BLENDMATH {
 }
 static_assert(DIV255ISEXACT());
 
+/// CONDITION ? A : B without a branch, which the compiler keeps around
+/// float divisions when it has to assume they may trap.
+[[nodiscard]] constexpr int32_t SELECT(bool CONDITION, int32_t A, int32_t B) noexcept {
+    const int32_t MASK = -static_cast<int32_t>(CONDITION);
+    return (A & MASK) | (B & ~MASK);
+}
+
 [[nodiscard]] constexpr int32_t CLAMPBYTE(int32_t V) noexcept { return V < 0 ? 0 : (V > 255 ? 255 : V); }
 
 /// round((1 - a / 255) * D + a / 255 * C) for bytes D, C and A, by integers.
@@ -108,18 +115,23 @@ namespace BLENDCHANNEL {
     const int32_t K = 256 - (((255 - D) * (255 - S) + 1) >> 8) - M;
     return M + ((D * K) >> 8);
 }
-/// The quotient is a float; it is never exactly a half (256 * D / (256 - S)
-/// would need an odd divisor of an even number), so adding 0.5 and
-/// truncating rounds it to nearest. Clamped first: quotients up to 65280.
+/// A * 256 / (256 - B) rounded to nearest, as floor((512 * A + Q) / (2 * Q))
+/// with Q = 256 - B. The quotient is never exactly a half (512 * A = odd * Q
+/// would need the factor 2^9 in Q, which is at most 256), so there is no tie
+/// to break, and rounding before the frame's clamp gives what rounding after
+/// it would.
 [[nodiscard]] constexpr int32_t DODGE(int32_t A, int32_t B) noexcept {
-    const float Q = static_cast<float>(A * 256) / static_cast<float>(256 - B);
-    return static_cast<int32_t>((Q < 255.0f ? Q : 255.0f) + 0.5f);
+    const int32_t Q = 256 - B;
+    return BLENDMATH::QUOTIENT(512 * A + Q, 2 * Q);
 }
 [[nodiscard]] constexpr int32_t COLORDODGE(int32_t S, int32_t D) noexcept { return DODGE(D, S); }
 [[nodiscard]] constexpr int32_t INVCOLORDODGE(int32_t S, int32_t D) noexcept { return DODGE(S, D); }
+// Both sides are computed and one is chosen: neither divisor can be 0, and a
+// select vectorises where a branch around a division does not.
 [[nodiscard]] constexpr int32_t SOFTDODGE(int32_t S, int32_t D) noexcept {
-    return D + S < 256 ? BLENDMATH::QUOTIENT(D * 128, 256 - S)
-                       : 255 - BLENDMATH::QUOTIENT((255 - S) * 128, D + 1);
+    const int32_t LOW = BLENDMATH::QUOTIENT(D * 128, 256 - S);
+    const int32_t HIGH = 255 - BLENDMATH::QUOTIENT((255 - S) * 128, D + 1);
+    return BLENDMATH::SELECT(D + S < 256, LOW, HIGH);
 }
 [[nodiscard]] constexpr int32_t COLORBURN(int32_t S, int32_t D) noexcept {
     return 255 - BLENDMATH::QUOTIENT((255 - D) * 256, S + 1);
@@ -128,8 +140,9 @@ namespace BLENDCHANNEL {
     return 255 - BLENDMATH::QUOTIENT((255 - S) * 256, D + 1);
 }
 [[nodiscard]] constexpr int32_t SOFTBURN(int32_t S, int32_t D) noexcept {
-    return D + S < 256 ? BLENDMATH::QUOTIENT(S * 128, 256 - D)
-                       : 255 - BLENDMATH::QUOTIENT((255 - D) * 128, S + 1);
+    const int32_t LOW = BLENDMATH::QUOTIENT(S * 128, 256 - D);
+    const int32_t HIGH = 255 - BLENDMATH::QUOTIENT((255 - D) * 128, S + 1);
+    return BLENDMATH::SELECT(D + S < 256, LOW, HIGH);
 }
 [[nodiscard]] constexpr int32_t REFLECT(int32_t S, int32_t D) noexcept { return BLENDMATH::QUOTIENT(D * D, 256 - S); }
 [[nodiscard]] constexpr int32_t GLOW(int32_t S, int32_t D) noexcept { return BLENDMATH::QUOTIENT(S * S, 256 - D); }
@@ -146,9 +159,11 @@ namespace BLENDCHANNEL {
 
 // ---- The shared frame ------------------------------------------------------------------------
 
-/// One blended pixel with the channel formula CHANNEL (see the top of this file).
+/// One blended pixel with the channel formula CHANNEL (see the top of this
+/// file). Always inlined: a kernel is meant to sit in the caller's pixel
+/// loop, and one call left in the loop body stops it being vectorised.
 template <auto CHANNEL>
-[[nodiscard]] constexpr uint32_t BLENDFRAME(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr uint32_t BLENDFRAME(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept {
     using BLENDMATH::CLAMPBYTE;
     const int32_t SR = static_cast<int32_t>((SRC >> 16) & 0xFFu);
     const int32_t SG = static_cast<int32_t>((SRC >> 8) & 0xFFu);
@@ -172,9 +187,10 @@ template <auto CHANNEL>
 /// Leaves the target as it was.
 [[nodiscard]] constexpr uint32_t BLENDMODE_TRANSPARENT(uint32_t, uint32_t DEST, int32_t) noexcept { return DEST; }
 
-#define ORVEX_BLENDMODE_KERNEL(NAME)                                                                 \
-    [[nodiscard]] inline uint32_t BLENDMODE_##NAME(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept { \
-        return BLENDFRAME<BLENDCHANNEL::NAME>(SRC, DEST, BPP);                                       \
+#define ORVEX_BLENDMODE_KERNEL(NAME)                                                             \
+    [[nodiscard, gnu::always_inline]] inline uint32_t BLENDMODE_##NAME(uint32_t SRC, uint32_t DEST, \
+                                                                       int32_t BPP) noexcept {      \
+        return BLENDFRAME<BLENDCHANNEL::NAME>(SRC, DEST, BPP);                                    \
     }
 ORVEX_BLENDMODE_KERNEL(NORMAL)
 ORVEX_BLENDMODE_KERNEL(MULTIPLY)
@@ -209,15 +225,15 @@ ORVEX_BLENDMODE_KERNEL(SUBTRACTIVE)
 // target's, and when NORMAL returns the target whole so do they.
 
 /// The source's red over the target's green and blue.
-[[nodiscard]] inline uint32_t BLENDMODE_RED(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept {
+[[nodiscard, gnu::always_inline]] inline uint32_t BLENDMODE_RED(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept {
     return (BLENDMODE_NORMAL(SRC, DEST, BPP) & 0xFFFF0000u) | (DEST & 0x0000FFFFu);
 }
 /// The source's green over the target's red and blue.
-[[nodiscard]] inline uint32_t BLENDMODE_GREEN(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept {
+[[nodiscard, gnu::always_inline]] inline uint32_t BLENDMODE_GREEN(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept {
     return (BLENDMODE_NORMAL(SRC, DEST, BPP) & 0xFF00FF00u) | (DEST & 0x00FF00FFu);
 }
 /// The source's blue over the target's red and green.
-[[nodiscard]] inline uint32_t BLENDMODE_BLUE(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept {
+[[nodiscard, gnu::always_inline]] inline uint32_t BLENDMODE_BLUE(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept {
     return (BLENDMODE_NORMAL(SRC, DEST, BPP) & 0xFF0000FFu) | (DEST & 0x00FFFF00u);
 }
 
