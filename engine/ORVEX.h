@@ -10,5 +10,6 @@
 #include "GRAPHICS/BLENDER.h"
 #include "GRAPHICS/PNG.h"
 #include "EFFECTS/EASING.h"
+#include "EFFECTS/EFFECTS.h"
 #include "ENGINE.h"
 #include "TRANSITIONS/TRANSITIONS.h"

@@ -1,0 +1,56 @@
+#include "SLIDEIN.h"
+
+#include "EFFECTSUPPORT.h"
+#include "TRANSITIONS.h"
+
+namespace ORVEX::ENGINE::TRANSITION::SLIDEINEFFECT {
+
+std::unique_ptr<EFFECT::ANIMATION> ANIM;
+
+namespace {
+
+struct OFFSET {
+    double X, Y;
+};
+
+// Where a picture sliding in from DIR starts, for a W x H screen; an unknown
+// direction slides from the left.
+OFFSET FROM(TRANSITIONDIRECTION DIR, double W, double H) noexcept {
+    switch (DIR) {
+        case TRANSITIONDIRECTION::FROMRIGHT: return {W, 0};
+        case TRANSITIONDIRECTION::FROMTOP: return {0, -H};
+        case TRANSITIONDIRECTION::FROMBOTTOM: return {0, H};
+        case TRANSITIONDIRECTION::FROMTOPLEFT: return {-W, -H};
+        case TRANSITIONDIRECTION::FROMTOPRIGHT: return {W, -H};
+        case TRANSITIONDIRECTION::FROMBOTTOMLEFT: return {-W, H};
+        case TRANSITIONDIRECTION::FROMBOTTOMRIGHT: return {W, H};
+        case TRANSITIONDIRECTION::FROMLEFT:
+        default: return {-W, 0};
+    }
+}
+
+}  // namespace
+
+void INIT(EFFECT::EASING EASING, float DURATION) {
+    // the incoming picture starts here, entirely off the screen
+    const OFFSET START = FROM(DIRECTION, SCREENRESOLUTION.WIDTH, SCREENRESOLUTION.HEIGHT);
+    SUPPORT::STARTANIMATION(ANIM, {{START.X, 0}, {START.Y, 0}}, EASING, DURATION);
+}
+
+BOOLEAN ONFRAME(float) { return SUPPORT::STEP(ANIM); }
+
+void ONPAINT(GRAPHICS::BITMAP& DEST) {
+    if (!ANIM) return;
+    const int32_t X = SUPPORT::ROUNDEVEN(ANIM->VALUE(1));
+    const int32_t Y = SUPPORT::ROUNDEVEN(ANIM->VALUE(2));
+    // what the moving picture covers it overwrites: draw the rest of the background only
+    const gfx_image* TGT = SUPPORT::TARGETOF(DEST);
+    const SUPPORT::AREA COVERED =
+        SUPPORT::COPIESWHOLE(NEWBITMAP, TGT)
+            ? SUPPORT::AREA{X, Y, int64_t{X} + NEWBITMAP.WIDTH(), int64_t{Y} + NEWBITMAP.HEIGHT()}
+            : SUPPORT::AREA{0, 0, 0, 0};
+    SUPPORT::DRAWAROUND(OLDBITMAP, DEST, GRAPHICS::RASTEROP::PSET, COVERED);
+    NEWBITMAP.DRAWTO(DEST, X, Y, 0, 0, 0, 0, GRAPHICS::RASTEROP::PSET);
+}
+
+}  // namespace ORVEX::ENGINE::TRANSITION::SLIDEINEFFECT
