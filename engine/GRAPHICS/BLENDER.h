@@ -61,13 +61,13 @@ uint32_t COLORBURN(uint32_t SRC, uint32_t DEST, void* PARAMETER);
 uint32_t INVCOLORBURN(uint32_t SRC, uint32_t DEST, void* PARAMETER);
 /// d + s < 256: (s * 128) div (256 - d); otherwise 255 - ((255 - d) * 128) div (s + 1).
 uint32_t SOFTBURN(uint32_t SRC, uint32_t DEST, void* PARAMETER);
-/// d² div (256 - s).
+/// d * d div (256 - s).
 uint32_t REFLECT(uint32_t SRC, uint32_t DEST, void* PARAMETER);
-/// s² div (256 - d).
+/// s * s div (256 - d).
 uint32_t GLOW(uint32_t SRC, uint32_t DEST, void* PARAMETER);
-/// 255 - (255 - d)² div (s + 1).
+/// 255 - (255 - d) * (255 - d) div (s + 1).
 uint32_t FREEZE(uint32_t SRC, uint32_t DEST, void* PARAMETER);
-/// 255 - (255 - s)² div (d + 1).
+/// 255 - (255 - s) * (255 - s) div (d + 1).
 uint32_t HEAT(uint32_t SRC, uint32_t DEST, void* PARAMETER);
 /// s + d.
 uint32_t ADDITIVE(uint32_t SRC, uint32_t DEST, void* PARAMETER);

@@ -64,8 +64,8 @@ static_assert(DIV255ISEXACT());
 [[nodiscard]] constexpr int32_t CLAMPBYTE(int32_t V) noexcept { return V < 0 ? 0 : (V > 255 ? 255 : V); }
 
 /// round((1 - a / 255) * D + a / 255 * C) for bytes D, C and A, by integers.
-/// The exact value (D * (255 - A) + C * A) / 255 is never a half (twice it
-/// would be an odd multiple of 1 / 255), so halves-to-even never comes into
+/// The exact value N / 255, N = D * (255 - A) + C * A, is never a half (that
+/// would take 2 * N = 255 * an odd number), so halves-to-even never comes into
 /// play, and the opacity held in single precision moves the value by less
 /// than 2^-16 while the nearest half is at least 1 / 510 away: the rounded
 /// byte is the same either way.
