@@ -2,7 +2,19 @@
 
 #include <cstring>
 
+#include "BLENDMODES.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define ORVEX_RASTER_AVX2 1
+#include <immintrin.h>
+#define ORVEX_TARGET_AVX2 __attribute__((target("avx2")))
+#else
+#define ORVEX_RASTER_AVX2 0
+#endif
+
 namespace ORVEX::GRAPHICS::RASTER {
+
+// ---- The reference: one pixel at a time ---------------------------------------------
 
 namespace {
 
@@ -82,6 +94,384 @@ void RUNREFERENCE(const BLIT& B) noexcept {
     }
 }
 
-void RUN(const BLIT& B) noexcept { RUNREFERENCE(B); }
+// ---- The fast paths -----------------------------------------------------------------------
+
+namespace {
+
+using BLENDER::BLENDKERNEL;
+
+// Pixel formulas of the row loops (and of their tails on the AVX2 path).
+// (s - d) * a / 256 truncated toward zero is the floor of |s - d| * a / 256
+// with the sign of s - d: unsigned, and within 16 bits for a up to 256.
+constexpr uint32_t MIXCHANNEL(uint32_t s, uint32_t d, uint32_t a) noexcept {
+    return s >= d ? d + ((s - d) * a >> 8) : d - ((d - s) * a >> 8);
+}
+constexpr uint32_t MIXPIXEL(uint32_t s, uint32_t d, uint32_t a) noexcept {
+    return MIXCHANNEL(s & 0xFFu, d & 0xFFu, a) | MIXCHANNEL(s >> 8 & 0xFFu, d >> 8 & 0xFFu, a) << 8 |
+           MIXCHANNEL(s >> 16 & 0xFFu, d >> 16 & 0xFFu, a) << 16 | MIXCHANNEL(s >> 24, d >> 24, a) << 24;
+}
+constexpr uint32_t ADDCHANNEL(uint32_t s, uint32_t d, uint32_t a) noexcept {
+    const uint32_t v = d + (s * a >> 8);
+    return v > 255u ? 255u : v;
+}
+constexpr uint32_t ADDPIXEL(uint32_t s, uint32_t d, uint32_t a) noexcept {
+    return ADDCHANNEL(s & 0xFFu, d & 0xFFu, a) | ADDCHANNEL(s >> 8 & 0xFFu, d >> 8 & 0xFFu, a) << 8 |
+           ADDCHANNEL(s >> 16 & 0xFFu, d >> 16 & 0xFFu, a) << 16 | ADDCHANNEL(s >> 24, d >> 24, a) << 24;
+}
+constexpr bool ISMASKPIXEL(uint32_t s) noexcept { return (s & 0xFFFFFFu) == MASKCOLOR; }
+
+// What a row loop needs besides its pixels, fixed for the whole blit.
+struct ROWCTX {
+    uint32_t ALPHA;          // the blit's alpha (codes 7 and 9)
+    int32_t KERNELBPP;       // bytes per pixel read from a blend mode's parameter
+    gfx_blend_proc CALLBACK;
+    void* PARAM;
+};
+
+// One row of 32-bit pixels. Chosen once per blit; the call per row is the
+// only indirect one.
+using ROW32 = void (*)(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N, const ROWCTX& C) noexcept;
+
+void RUNROWS(const BLIT& B, ROW32 ROW, const ROWCTX& C) noexcept {
+    for (int32_t y = 0; y < B.H; ++y) {
+        auto* d = reinterpret_cast<uint32_t*>(B.DST + static_cast<size_t>(y) * B.DSTPITCH);
+        const auto* s = reinterpret_cast<const uint32_t*>(B.SRC + static_cast<size_t>(y) * B.SRCPITCH);
+        ROW(d, s, static_cast<size_t>(B.W), C);
+    }
+}
+
+// Rows of 32-bit pixels may be walked as uint32_t; gfx_put's always can.
+bool WORDALIGNED(const BLIT& B) noexcept {
+    const auto bits = reinterpret_cast<uintptr_t>(B.DST) | reinterpret_cast<uintptr_t>(B.SRC) | B.DSTPITCH | B.SRCPITCH;
+    return (bits & 3u) == 0;
+}
+
+// ---- Portable rows: plain loops the compiler vectorises ----
+
+void KEYROW(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N, const ROWCTX&) noexcept {
+    for (size_t i = 0; i < N; ++i) {
+        const uint32_t s = S[i];
+        D[i] = ISMASKPIXEL(s) ? D[i] : s & 0x00FFFFFFu;
+    }
+}
+
+void ALPHAROW(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N, const ROWCTX&) noexcept {
+    for (size_t i = 0; i < N; ++i) D[i] = MIXPIXEL(S[i], D[i], S[i] >> 24);
+}
+
+void ADDROW(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N, const ROWCTX& C) noexcept {
+    const uint32_t a = C.ALPHA;
+    for (size_t i = 0; i < N; ++i) {
+        const uint32_t s = S[i];
+        D[i] = ISMASKPIXEL(s) ? D[i] : ADDPIXEL(s, D[i], a);
+    }
+}
+
+void CONSTALPHAROW(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N, const ROWCTX& C) noexcept {
+    const uint32_t a = C.ALPHA + 1u;
+    for (size_t i = 0; i < N; ++i) {
+        const uint32_t s = S[i];
+        D[i] = ISMASKPIXEL(s) ? D[i] : MIXPIXEL(s, D[i], a);
+    }
+}
+
+void CALLBACKROW(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N, const ROWCTX& C) noexcept {
+    for (size_t i = 0; i < N; ++i) D[i] = C.CALLBACK(S[i], D[i], C.PARAM);
+}
+
+// A blend mode's kernel over a row; FIXEDBPP 4 lets the compiler drop the
+// kernel's test of the bytes per pixel, 0 reads it from the context.
+template <BLENDKERNEL K, int32_t FIXEDBPP>
+[[gnu::always_inline]] inline void BLENDBODY(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
+                                             const ROWCTX& C) noexcept {
+    const int32_t bpp = FIXEDBPP != 0 ? FIXEDBPP : C.KERNELBPP;
+    for (size_t i = 0; i < N; ++i) D[i] = K(S[i], D[i], bpp);
+}
+
+template <BLENDKERNEL K, int32_t FIXEDBPP>
+void BLENDROW(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N, const ROWCTX& C) noexcept {
+    BLENDBODY<K, FIXEDBPP>(D, S, N, C);
+}
+
+// Codes 2 to 5 work on bytes whatever the pixel size.
+template <class OP>
+void BYTEROWS(const BLIT& B, OP op) noexcept {
+    const size_t n = static_cast<size_t>(B.W) * static_cast<size_t>(B.BPP);
+    for (int32_t y = 0; y < B.H; ++y) {
+        uint8_t* __restrict d = B.DST + static_cast<size_t>(y) * B.DSTPITCH;
+        const uint8_t* __restrict s = B.SRC + static_cast<size_t>(y) * B.SRCPITCH;
+        for (size_t i = 0; i < n; ++i) d[i] = op(s[i], d[i]);
+    }
+}
+
+void COPYROWS(const BLIT& B) noexcept {
+    const size_t n = static_cast<size_t>(B.W) * static_cast<size_t>(B.BPP);
+    for (int32_t y = 0; y < B.H; ++y) {
+        std::memcpy(B.DST + static_cast<size_t>(y) * B.DSTPITCH, B.SRC + static_cast<size_t>(y) * B.SRCPITCH, n);
+    }
+}
+
+// Code 8 on pixels of any size, or on 32-bit rows that cannot be walked as words.
+template <int32_t BPP, class F>
+void EACHPIXELOF(const BLIT& B, F f) noexcept {
+    for (int32_t y = 0; y < B.H; ++y) {
+        uint8_t* d = B.DST + static_cast<size_t>(y) * B.DSTPITCH;
+        const uint8_t* s = B.SRC + static_cast<size_t>(y) * B.SRCPITCH;
+        for (int32_t x = 0; x < B.W; ++x, d += BPP, s += BPP) {
+            uint32_t sv = 0, dv = 0;
+            std::memcpy(&sv, s, BPP);
+            std::memcpy(&dv, d, BPP);
+            const uint32_t out = f(sv, dv);
+            std::memcpy(d, &out, BPP);  // little-endian: the low bytes
+        }
+    }
+}
+
+template <class F>
+void EACHPIXEL(const BLIT& B, F f) noexcept {
+    switch (B.BPP) {
+        case 1: EACHPIXELOF<1>(B, f); return;
+        case 2: EACHPIXELOF<2>(B, f); return;
+        case 3: EACHPIXELOF<3>(B, f); return;
+        case 4: EACHPIXELOF<4>(B, f); return;
+        default: RUNREFERENCE(B); return;
+    }
+}
+
+// ---- AVX2 rows ----
+
+#if ORVEX_RASTER_AVX2
+
+ORVEX_TARGET_AVX2 inline __m256i LOAD8(const uint32_t* p) noexcept {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+ORVEX_TARGET_AVX2 inline void STORE8(uint32_t* p, __m256i v) noexcept {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// All ones in the lanes whose pixel is the mask colour.
+ORVEX_TARGET_AVX2 inline __m256i MASKLANES(__m256i s) noexcept {
+    return _mm256_cmpeq_epi32(_mm256_and_si256(s, _mm256_set1_epi32(0x00FFFFFF)),
+                              _mm256_set1_epi32(static_cast<int32_t>(MASKCOLOR)));
+}
+
+// d + (s - d) * a / 256 on every byte, truncated toward zero. The factors
+// a * 256 sit in the 16-bit lanes of ALO (for the bytes that unpacklo
+// widens: pixels 0 and 1 of each 128-bit half) and AHI (pixels 2 and 3);
+// the high half of |s - d| * a * 256 is floor(|s - d| * a / 256).
+ORVEX_TARGET_AVX2 inline __m256i MIX8(__m256i s, __m256i d, __m256i alo, __m256i ahi) noexcept {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i hi = _mm256_max_epu8(s, d);
+    const __m256i diff = _mm256_sub_epi8(hi, _mm256_min_epu8(s, d));
+    const __m256i up = _mm256_cmpeq_epi8(hi, s);
+    const __m256i qlo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(diff, zero), alo);
+    const __m256i qhi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(diff, zero), ahi);
+    const __m256i q = _mm256_packus_epi16(qlo, qhi);
+    return _mm256_blendv_epi8(_mm256_sub_epi8(d, q), _mm256_add_epi8(d, q), up);
+}
+
+ORVEX_TARGET_AVX2 void KEYROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
+                                  const ROWCTX&) noexcept {
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    size_t i = 0;
+    for (; i + 8 <= N; i += 8) {
+        const __m256i s = LOAD8(S + i);
+        STORE8(D + i, _mm256_blendv_epi8(_mm256_and_si256(s, rgb), LOAD8(D + i), MASKLANES(s)));
+    }
+    for (; i < N; ++i) D[i] = ISMASKPIXEL(S[i]) ? D[i] : S[i] & 0x00FFFFFFu;
+}
+
+ORVEX_TARGET_AVX2 void ALPHAROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
+                                    const ROWCTX&) noexcept {
+    // each pixel's alpha byte into the high byte of its four 16-bit lanes
+    const __m256i spreadlo = _mm256_setr_epi8(-128, 3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7,
+                                              -128, 3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7);
+    const __m256i spreadhi =
+        _mm256_setr_epi8(-128, 11, -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15, -128, 11,
+                         -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15);
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    size_t i = 0;
+    for (; i + 8 <= N; i += 8) {
+        const __m256i s = LOAD8(S + i);
+        if (_mm256_testz_si256(s, alphas)) continue;  // eight transparent pixels leave the target alone
+        const __m256i d = LOAD8(D + i);
+        STORE8(D + i, MIX8(s, d, _mm256_shuffle_epi8(s, spreadlo), _mm256_shuffle_epi8(s, spreadhi)));
+    }
+    for (; i < N; ++i) D[i] = MIXPIXEL(S[i], D[i], S[i] >> 24);
+}
+
+ORVEX_TARGET_AVX2 void ADDROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
+                                  const ROWCTX& C) noexcept {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i factor = _mm256_set1_epi16(static_cast<int16_t>(C.ALPHA << 8));  // alpha <= 255
+    size_t i = 0;
+    for (; i + 8 <= N; i += 8) {
+        const __m256i s = LOAD8(S + i);
+        const __m256i d = LOAD8(D + i);
+        const __m256i qlo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(s, zero), factor);
+        const __m256i qhi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(s, zero), factor);
+        const __m256i sum = _mm256_adds_epu8(d, _mm256_packus_epi16(qlo, qhi));
+        STORE8(D + i, _mm256_blendv_epi8(sum, d, MASKLANES(s)));
+    }
+    for (; i < N; ++i) D[i] = ISMASKPIXEL(S[i]) ? D[i] : ADDPIXEL(S[i], D[i], C.ALPHA);
+}
+
+ORVEX_TARGET_AVX2 void CONSTALPHAROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
+                                         const ROWCTX& C) noexcept {
+    const uint32_t a = C.ALPHA + 1u;
+    size_t i = 0;
+    if (a == 256u) {
+        // (s - d) * 256 / 256 is s - d: the source as it is, mask colour skipped
+        for (; i + 8 <= N; i += 8) {
+            const __m256i s = LOAD8(S + i);
+            STORE8(D + i, _mm256_blendv_epi8(s, LOAD8(D + i), MASKLANES(s)));
+        }
+    } else {
+        const __m256i factor = _mm256_set1_epi16(static_cast<int16_t>(a << 8));
+        for (; i + 8 <= N; i += 8) {
+            const __m256i s = LOAD8(S + i);
+            const __m256i d = LOAD8(D + i);
+            STORE8(D + i, _mm256_blendv_epi8(MIX8(s, d, factor, factor), d, MASKLANES(s)));
+        }
+    }
+    for (; i < N; ++i) D[i] = ISMASKPIXEL(S[i]) ? D[i] : MIXPIXEL(S[i], D[i], a);
+}
+
+ORVEX_TARGET_AVX2 void CALLBACKROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
+                                       const ROWCTX& C) noexcept {
+    CALLBACKROW(D, S, N, C);
+}
+
+// The portable blend loop compiled for AVX2: the kernels vectorise eight pixels at a time.
+template <BLENDKERNEL K, int32_t FIXEDBPP>
+ORVEX_TARGET_AVX2 void BLENDROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
+                                    const ROWCTX& C) noexcept {
+    BLENDBODY<K, FIXEDBPP>(D, S, N, C);
+}
+
+#endif  // ORVEX_RASTER_AVX2
+
+// ---- Choosing the loops ----
+
+PATH DETECTPATH() noexcept {
+#if ORVEX_RASTER_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return PATH::AVX2;
+#endif
+    return PATH::PORTABLE;
+}
+
+// The row loop of codes 0, 6, 7 and 9.
+ROW32 ARITHMETICROW(int32_t CODE, PATH P) noexcept {
+#if ORVEX_RASTER_AVX2
+    if (P == PATH::AVX2) {
+        switch (CODE) {
+            case 0: return KEYROWAVX2;
+            case 6: return ALPHAROWAVX2;
+            case 7: return ADDROWAVX2;
+            case 9: return CONSTALPHAROWAVX2;
+            default: return nullptr;
+        }
+    }
+#endif
+    (void)P;
+    switch (CODE) {
+        case 0: return KEYROW;
+        case 6: return ALPHAROW;
+        case 7: return ADDROW;
+        case 9: return CONSTALPHAROW;
+        default: return nullptr;
+    }
+}
+
+ROW32 BLENDMODEROW(int32_t MODE, PATH P, bool FOURBYTES) noexcept {
+    ROW32 row = nullptr;
+    BLENDER::WITHBLENDKERNEL(MODE, [&](auto KERNEL) {
+        constexpr BLENDKERNEL K = decltype(KERNEL)::value;
+#if ORVEX_RASTER_AVX2
+        if (P == PATH::AVX2) {
+            row = FOURBYTES ? BLENDROWAVX2<K, 4> : BLENDROWAVX2<K, 0>;
+            return;
+        }
+#endif
+        (void)P;
+        row = FOURBYTES ? BLENDROW<K, 4> : BLENDROW<K, 0>;
+    });
+    return row;
+}
+
+// Code 8. A blend mode of BLENDER runs its kernel inline; a caller's own
+// callback is called per pixel, as there is nothing to inline.
+void RUNCALLBACK(const BLIT& B, PATH P) noexcept {
+    const int32_t mode = BLENDER::BLENDMODEOF(B.CALLBACK);
+    if (mode == BLENDER::FIRSTBLENDMODE) return;  // TRANSPARENT leaves the target as it was
+    // the other modes read the bytes per pixel behind PARAM; without one the
+    // callback meets the null pointer just as the reference would
+    if (mode > 0 && B.PARAM) {
+        BLENDER::PREPAREBLENDKERNEL(mode);
+        ROWCTX ctx{};
+        ctx.KERNELBPP = *static_cast<const int32_t*>(B.PARAM);
+        if (B.BPP == 4 && WORDALIGNED(B)) {
+            RUNROWS(B, BLENDMODEROW(mode, P, ctx.KERNELBPP == 4), ctx);
+            return;
+        }
+        BLENDER::WITHBLENDKERNEL(mode, [&](auto KERNEL) {
+            const int32_t bpp = ctx.KERNELBPP;
+            EACHPIXEL(B, [bpp](uint32_t s, uint32_t d) { return decltype(KERNEL)::value(s, d, bpp); });
+        });
+        return;
+    }
+    if (B.BPP == 4 && WORDALIGNED(B)) {
+        ROWCTX ctx{};
+        ctx.CALLBACK = B.CALLBACK;
+        ctx.PARAM = B.PARAM;
+#if ORVEX_RASTER_AVX2
+        RUNROWS(B, P == PATH::AVX2 ? CALLBACKROWAVX2 : CALLBACKROW, ctx);
+#else
+        RUNROWS(B, CALLBACKROW, ctx);
+#endif
+        return;
+    }
+    EACHPIXEL(B, [&B](uint32_t s, uint32_t d) { return B.CALLBACK(s, d, B.PARAM); });
+}
+
+}  // namespace
+
+PATH BESTPATH() noexcept {
+    static const PATH BEST = DETECTPATH();
+    return BEST;
+}
+
+bool AVAILABLE(PATH P) noexcept { return static_cast<int32_t>(P) >= 0 && static_cast<int32_t>(P) <= static_cast<int32_t>(BESTPATH()); }
+
+void RUN(const BLIT& B) noexcept { RUN(B, BESTPATH()); }
+
+void RUN(const BLIT& B, PATH P) noexcept {
+    if (B.W <= 0 || B.H <= 0) return;
+    if (!AVAILABLE(P)) P = BESTPATH();
+    if (P == PATH::REFERENCE) {
+        RUNREFERENCE(B);
+        return;
+    }
+    switch (B.CODE) {
+        case 1: COPYROWS(B); return;
+        case 2: BYTEROWS(B, [](uint8_t s, uint8_t) { return static_cast<uint8_t>(~s); }); return;
+        case 3: BYTEROWS(B, [](uint8_t s, uint8_t d) { return static_cast<uint8_t>(d & s); }); return;
+        case 4: BYTEROWS(B, [](uint8_t s, uint8_t d) { return static_cast<uint8_t>(d | s); }); return;
+        case 5: BYTEROWS(B, [](uint8_t s, uint8_t d) { return static_cast<uint8_t>(d ^ s); }); return;
+        case 8: RUNCALLBACK(B, P); return;
+        default: break;
+    }
+    // codes 0, 6, 7 and 9 are defined on 32-bit pixels
+    const ROW32 row = ARITHMETICROW(B.CODE, P);
+    if (!row || B.BPP != 4 || !WORDALIGNED(B) || B.ALPHA < 0 || B.ALPHA > 255) {
+        RUNREFERENCE(B);
+        return;
+    }
+    if ((B.CODE == 7 || B.CODE == 9) && B.ALPHA == 0) return;  // adds nothing / mixes in nothing
+    ROWCTX ctx{};
+    ctx.ALPHA = static_cast<uint32_t>(B.ALPHA);
+    RUNROWS(B, row, ctx);
+}
 
 }  // namespace ORVEX::GRAPHICS::RASTER
