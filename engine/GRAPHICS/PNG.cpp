@@ -98,6 +98,9 @@ bool READIMAGE(png_structp PNG, png_infop INFO, uint64_t INPUTBYTES, gfx_image**
     png_set_option(PNG, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);
     // every ancillary chunk but tRNS is skipped unread
     png_set_keep_unknown_chunks(PNG, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+#ifdef ORVEX_PNG_FUZZING
+    png_set_crc_action(PNG, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);  // fuzz builds: reach past the checksums
+#endif
 
     png_read_info(PNG, INFO);
     if (!SANE(PNG, INFO, INPUTBYTES)) return false;
