@@ -223,12 +223,8 @@ std::pair<int32_t, int32_t> TOWINDOW(int32_t X, int32_t Y) {
 void UPDATEINTERVAL() {
     auto& ST = S();
     SDL_DisplayMode MODE{};
-    int RATE = 0;
-    if (ST.WINDOW && SDL_GetWindowDisplayMode(ST.WINDOW, &MODE) == 0) RATE = MODE.refresh_rate;
-    if (RATE <= 0 && SDL_GetCurrentDisplayMode(ST.WINDOW ? std::max(0, SDL_GetWindowDisplayIndex(ST.WINDOW)) : 0,
-                                               &MODE) == 0) {
-        RATE = MODE.refresh_rate;
-    }
+    const int DISPLAY = ST.WINDOW ? std::max(0, SDL_GetWindowDisplayIndex(ST.WINDOW)) : 0;
+    int RATE = SDL_GetCurrentDisplayMode(DISPLAY, &MODE) == 0 ? MODE.refresh_rate : 0;
     if (RATE <= 0) RATE = 60;  // drivers that do not know (virtual displays)
     ST.INTERVAL = SDL_GetPerformanceFrequency() / static_cast<uint64_t>(RATE);
 }
@@ -284,7 +280,7 @@ bool OPENWINDOW(int32_t W, int32_t H, bool FULLSCREEN) {
         SDL_StopTextInput();
     }
     ST.FULLSCREEN = FULLSCREEN;
-    SDL_SetWindowGrab(ST.WINDOW, ST.CLIP ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowMouseGrab(ST.WINDOW, ST.CLIP ? SDL_TRUE : SDL_FALSE);
     return true;
 }
 
@@ -323,14 +319,21 @@ bool PRESENTSURFACE() {
         if (SDL_MUSTLOCK(OUT)) SDL_UnlockSurface(OUT);
     } else {
         if (SDL_MUSTLOCK(OUT)) SDL_UnlockSurface(OUT);
+        // With the same colour bytes the screen passes for the window's format
+        // (its alpha is not shown), which keeps SDL's scaler on its fast path.
+        const Uint32 FORMAT = SAMEPIXELS ? F->format : Uint32{SDL_PIXELFORMAT_ARGB8888};
         SDL_Surface* FROM = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(PLATFORM::IMAGEPIXELS(IMG)), W,
-                                                               H, 32, static_cast<int>(IMG->pitch),
-                                                               SDL_PIXELFORMAT_ARGB8888);
+                                                               H, 32, static_cast<int>(IMG->pitch), FORMAT);
         if (!FROM) return false;
         SDL_SetSurfaceBlendMode(FROM, SDL_BLENDMODE_NONE);
         const VIEW V = FIT(W, H, OUT->w, OUT->h);
         SDL_Rect TO{V.X, V.Y, V.W, V.H};
-        SDL_FillRect(OUT, nullptr, SDL_MapRGB(F, 0, 0, 0));
+        // black bands around the picture
+        const SDL_Rect BANDS[] = {{0, 0, OUT->w, V.Y},
+                                  {0, V.Y + V.H, OUT->w, OUT->h - V.Y - V.H},
+                                  {0, V.Y, V.X, V.H},
+                                  {V.X + V.W, V.Y, OUT->w - V.X - V.W, V.H}};
+        SDL_FillRects(OUT, BANDS, 4, SDL_MapRGB(F, 0, 0, 0));
         const int RESULT = V.W == W && V.H == H ? SDL_BlitSurface(FROM, nullptr, OUT, &TO)
                                                  : SDL_BlitScaled(FROM, nullptr, OUT, &TO);
         SDL_FreeSurface(FROM);
@@ -520,20 +523,13 @@ void APPLY(const EVENT& E) {
     }
 }
 
-// Where the system pointer is now, in screen pixels.
+// Where SDL last saw the pointer over the window, in screen pixels ((0, 0)
+// until it has seen it there).
 std::pair<int32_t, int32_t> SYSTEMPOINTER() {
-    auto& ST = S();
-    int GX = 0;
-    int GY = 0;
-    int WX = 0;
-    int WY = 0;
-    if (SDL_GetMouseFocus() == ST.WINDOW) {
-        SDL_GetMouseState(&GX, &GY);
-    } else {
-        SDL_GetGlobalMouseState(&GX, &GY);
-        SDL_GetWindowPosition(ST.WINDOW, &WX, &WY);
-    }
-    return TOSCREEN(GX - WX, GY - WY);
+    int X = 0;
+    int Y = 0;
+    SDL_GetMouseState(&X, &Y);
+    return TOSCREEN(X, Y);
 }
 
 }  // namespace
@@ -649,7 +645,7 @@ void gfx_set_mouse(int32_t x, int32_t y, int32_t cursor, int32_t clip) {
     }
     if (clip == 0 || clip == 1) {
         ST.CLIP = clip;
-        if (ST.WINDOW) SDL_SetWindowGrab(ST.WINDOW, clip ? SDL_TRUE : SDL_FALSE);
+        if (ST.WINDOW) SDL_SetWindowMouseGrab(ST.WINDOW, clip ? SDL_TRUE : SDL_FALSE);
     }
     if (!ST.WINDOW || !ST.SCREEN || (x == ST.POINTERX && y == ST.POINTERY)) return;
     const auto [WX, WY] = B::TOWINDOW(x, y);

@@ -196,7 +196,8 @@ TEST(SdlBackend, RefusedModesLeaveNoScreen) {
 }
 
 TEST(SdlBackend, UnlockShowsTheScreenInTheWindow) {
-    gfx_set_mode(64, 48, 32, 1, 0, 0);
+    // 61 pixels: rows of 244 bytes in a pitch of 256
+    gfx_set_mode(61, 47, 32, 1, 0, 0);
     ASSERT_NE(gfx_screen_buffer(), nullptr);
     // memory order B, G, R, A: the word 0xAARRGGBB
     FILLSCREEN([](uint32_t X, uint32_t Y) { return 0x80000000u | X << 16 | Y << 8 | (X ^ Y); });
@@ -205,7 +206,7 @@ TEST(SdlBackend, UnlockShowsTheScreenInTheWindow) {
     SDL_Surface* OUT = SDL_GetWindowSurface(THEWINDOW());
     ASSERT_NE(OUT, nullptr);
     ASSERT_EQ(OUT->format->BytesPerPixel, 4);
-    for (const auto& [X, Y] : {std::pair{0, 0}, {63, 0}, {0, 47}, {63, 47}, {17, 29}}) {
+    for (const auto& [X, Y] : {std::pair{0, 0}, {60, 0}, {0, 46}, {60, 46}, {17, 29}}) {
         const uint32_t WANT = static_cast<uint32_t>(X << 16 | Y << 8 | (X ^ Y));
         EXPECT_EQ(SURFACEPIXEL(OUT, X, Y), WANT) << X << "," << Y;
     }
