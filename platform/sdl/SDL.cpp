@@ -11,6 +11,11 @@
 // would hold input back. Instead a frame goes out at most once per display
 // refresh, and only when the picture changed since the last one.
 //
+// Full screen (flag 1, or Alt+Enter unless flag 4) switches the display to
+// its closest mode; when that mode is larger than the screen the picture is
+// scaled to fit inside black bands, and pointer positions stay in screen
+// pixels. Alt+Enter itself never reaches the game.
+//
 // Mouse double click: a press that SDL counts as the second (fourth, …) click
 // of a run comes out as MOUSEBUTTONPRESS followed by MOUSEBUTTONDOUBLECLICK,
 // so press and release always pair up. Wheel positions Z and W are running
