@@ -1,6 +1,302 @@
-// Placeholder until the filters land.
-#include "BITMAP.h"
+#include "FILTERS.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "../COLOR/COLOR.h"
+
+// The row loops are plain code for the compiler to vectorise; on x86-64
+// they are also built for AVX2 and the loader picks the build the processor
+// runs best.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define ORVEX_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef ORVEX_CLONES
+#define ORVEX_CLONES
+#endif
+#define ORVEX_INLINE inline __attribute__((always_inline))
 
 namespace ORVEX::GRAPHICS {
-void BITMAP::APPLYFILTER(BITMAPFILTER, void*, FILTERPROC) {}
+
+namespace {
+
+using MATH::POINT;
+
+bool USABLE(const void* PIXELS, int32_t W, int32_t H, int32_t BPP) noexcept {
+    return PIXELS && W > 0 && H > 0 && BPP == 4;
+}
+
+uint32_t* ROWAT(void* PIXELS, int32_t PITCH, int32_t Y) noexcept {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(PIXELS) + static_cast<ptrdiff_t>(Y) * PITCH);
+}
+
+// Runs a pixel -> pixel function over every pixel of the block, row by row.
+// Each pixel depends on its own old value only, so the order does not show.
+template <class FN>
+ORVEX_INLINE void EACHPIXEL(void* PIXELS, int32_t W, int32_t H, int32_t PITCH, FN FUNCTION) noexcept {
+    for (int32_t Y = 0; Y < H; ++Y) {
+        uint32_t* __restrict ROW = ROWAT(PIXELS, PITCH, Y);
+        for (int32_t X = 0; X < W; ++X) ROW[X] = FUNCTION(ROW[X]);
+    }
+}
+
+constexpr uint32_t ALPHABYTE = 0xFF000000u;
+
+// Nearest integer, halves to even, of a float in [0, 2^22): adding 1.5 * 2^23
+// leaves the integer in the low mantissa bits, rounded by the hardware's
+// default mode.
+ORVEX_INLINE uint32_t ROUNDSMALL(float V) noexcept { return std::bit_cast<uint32_t>(V + 12582912.0f) - 0x4B400000u; }
+
+ORVEX_INLINE uint32_t CLAMPBYTE(int32_t V) noexcept { return static_cast<uint32_t>(V < 0 ? 0 : V > 255 ? 255 : V); }
+
+ORVEX_INLINE uint32_t PACK(uint32_t P, uint32_t R, uint32_t G, uint32_t B) noexcept {
+    return (P & ALPHABYTE) | R << 16 | G << 8 | B;
+}
+
+ORVEX_CLONES void INVERTROWS(void* PIXELS, int32_t W, int32_t H, int32_t PITCH) noexcept {
+    EACHPIXEL(PIXELS, W, H, PITCH, [](uint32_t P) { return P ^ 0x00FFFFFFu; });
+}
+
+ORVEX_CLONES void GRAYROWS(void* PIXELS, int32_t W, int32_t H, int32_t PITCH) noexcept {
+    EACHPIXEL(PIXELS, W, H, PITCH, [](uint32_t P) {
+        // 1000 x (0.299 r + 0.587 g + 0.114 b) is an integer S, so the gray
+        // is S / 1000 rounded half to even. In single precision S is exact and
+        // the quotient keeps exact halves exact, while every other quotient
+        // stays more than 1/1000 from a half, far beyond its rounding error.
+        const int32_t S = 299 * static_cast<int32_t>(P >> 16 & 0xFFu) + 587 * static_cast<int32_t>(P >> 8 & 0xFFu) +
+                          114 * static_cast<int32_t>(P & 0xFFu);
+        const uint32_t GRAY = ROUNDSMALL(static_cast<float>(S) / 1000.0f);
+        return (P & ALPHABYTE) | GRAY * 0x010101u;
+    });
+}
+
+// Offsets within -255..255 give the same clamped sums as any larger ones.
+ORVEX_CLONES void OFFSETROWS(void* PIXELS, int32_t W, int32_t H, int32_t PITCH, int32_t DR, int32_t DG,
+                             int32_t DB) noexcept {
+    EACHPIXEL(PIXELS, W, H, PITCH, [DR, DG, DB](uint32_t P) {
+        const uint32_t R = CLAMPBYTE(static_cast<int32_t>(P >> 16 & 0xFFu) + DR);
+        const uint32_t G = CLAMPBYTE(static_cast<int32_t>(P >> 8 & 0xFFu) + DG);
+        const uint32_t B = CLAMPBYTE(static_cast<int32_t>(P & 0xFFu) + DB);
+        return PACK(P, R, G, B);
+    });
+}
+
+// Contrast as exact integers: with K = (c + 100)^2 the value
+// (v / 255 - 0.5) * (K / 10000) * 255 + 127.5 is N / 20000 where
+// N = (2v - 255) K + 2550000. Clamping N to 0..5100000 clamps the value to
+// 0..255. N is exact in single precision and N / 20000 keeps exact halves
+// exact while every other quotient stays 1/20000 or more from a half.
+ORVEX_INLINE uint32_t CONTRASTCHANNEL(uint32_t V, int32_t K) noexcept {
+    int32_t N = (2 * static_cast<int32_t>(V) - 255) * K + 2550000;
+    N = N < 0 ? 0 : N > 5100000 ? 5100000 : N;
+    return ROUNDSMALL(static_cast<float>(N) / 20000.0f);
+}
+
+ORVEX_CLONES void CONTRASTROWS(void* PIXELS, int32_t W, int32_t H, int32_t PITCH, int32_t K) noexcept {
+    EACHPIXEL(PIXELS, W, H, PITCH, [K](uint32_t P) {
+        return PACK(P, CONTRASTCHANNEL(P >> 16 & 0xFFu, K), CONTRASTCHANNEL(P >> 8 & 0xFFu, K),
+                    CONTRASTCHANNEL(P & 0xFFu, K));
+    });
+}
+
+// Mirrors row A into row B and row B into row A (A and B distinct).
+ORVEX_INLINE void SWAPMIRRORED(uint32_t* __restrict A, uint32_t* __restrict B, int32_t W) noexcept {
+    for (int32_t X = 0; X < W; ++X) {
+        const uint32_t T = A[X];
+        A[X] = B[W - 1 - X];
+        B[W - 1 - X] = T;
+    }
+}
+
+ORVEX_INLINE void SWAPROWS(uint32_t* __restrict A, uint32_t* __restrict B, int32_t W) noexcept {
+    for (int32_t X = 0; X < W; ++X) {
+        const uint32_t T = A[X];
+        A[X] = B[X];
+        B[X] = T;
+    }
+}
+
+ORVEX_INLINE void MIRRORROW(uint32_t* ROW, int32_t W) noexcept {
+    for (int32_t X = 0, Z = W - 1; X < Z; ++X, --Z) std::swap(ROW[X], ROW[Z]);
+}
+
+// Flipping in place moves every pixel to exactly where the point-array form
+// (x -> W - 1 - x, y -> H - 1 - y) would take its colour from, without the
+// array or a snapshot.
+ORVEX_CLONES void FLIPROWS(void* PIXELS, int32_t W, int32_t H, int32_t PITCH, bool MIRRORX, bool MIRRORY) noexcept {
+    if (MIRRORY) {
+        for (int32_t Y = 0, Z = H - 1; Y < Z; ++Y, --Z) {
+            if (MIRRORX) {
+                SWAPMIRRORED(ROWAT(PIXELS, PITCH, Y), ROWAT(PIXELS, PITCH, Z), W);
+            } else {
+                SWAPROWS(ROWAT(PIXELS, PITCH, Y), ROWAT(PIXELS, PITCH, Z), W);
+            }
+        }
+        if (MIRRORX && H % 2 == 1) MIRRORROW(ROWAT(PIXELS, PITCH, H / 2), W);
+    } else if (MIRRORX) {
+        for (int32_t Y = 0; Y < H; ++Y) MIRRORROW(ROWAT(PIXELS, PITCH, Y), W);
+    }
+}
+
+// Index of a point inside a W x H block, or -1 for a point outside it.
+ptrdiff_t INSIDE(const POINT& P, int32_t W, int32_t H) noexcept {
+    if (static_cast<uint32_t>(P.X) >= static_cast<uint32_t>(W) || static_cast<uint32_t>(P.Y) >= static_cast<uint32_t>(H))
+        return -1;
+    return static_cast<ptrdiff_t>(P.Y) * W + P.X;
+}
+
+// W * H entries, or 0 when the count does not fit in memory's sizes.
+size_t AREA(int32_t W, int32_t H) noexcept {
+    const uint64_t N = static_cast<uint64_t>(W) * static_cast<uint64_t>(H);
+    return N > PTRDIFF_MAX / sizeof(uint32_t) ? 0 : static_cast<size_t>(N);
+}
+
+// The pixel part of PIXELOFFSET; false (block unchanged) when the snapshot
+// cannot be allocated.
+bool REMAPPIXELS(void* PIXELS, int32_t W, int32_t H, int32_t PITCH, const POINT* POINTS) noexcept {
+    const size_t COUNT = AREA(W, H);
+    if (COUNT == 0) return false;
+    std::unique_ptr<uint32_t[]> SNAPSHOT(new (std::nothrow) uint32_t[COUNT]);
+    if (!SNAPSHOT) return false;
+    for (int32_t Y = 0; Y < H; ++Y) {
+        std::memcpy(&SNAPSHOT[static_cast<size_t>(Y) * W], ROWAT(PIXELS, PITCH, Y), static_cast<size_t>(W) * 4);
+    }
+    for (int32_t Y = 0; Y < H; ++Y) {
+        uint32_t* ROW = ROWAT(PIXELS, PITCH, Y);
+        const POINT* ENTRY = POINTS + static_cast<size_t>(Y) * W;
+        for (int32_t X = 0; X < W; ++X) {
+            const ptrdiff_t FROM = INSIDE(ENTRY[X], W, H);
+            if (FROM >= 0) ROW[X] = SNAPSHOT[static_cast<size_t>(FROM)];
+        }
+    }
+    return true;
+}
+
+// The saved alpha channel of a bitmap holds pixel (x, y) at x * H + y; when
+// pixels move, their saved alpha has to move with them, or a later opacity
+// change would write the old positions' alpha into the moved pixels.
+void FLIPCHANNEL(uint8_t* CHANNEL, int32_t W, int32_t H, bool MIRRORX, bool MIRRORY) noexcept {
+    const auto COLUMN = [&](int32_t X) { return CHANNEL + static_cast<size_t>(X) * H; };
+    if (MIRRORX) {
+        for (int32_t X = 0, Z = W - 1; X < Z; ++X, --Z) std::swap_ranges(COLUMN(X), COLUMN(X) + H, COLUMN(Z));
+    }
+    if (MIRRORY) {
+        for (int32_t X = 0; X < W; ++X) std::reverse(COLUMN(X), COLUMN(X) + H);
+    }
+}
+
+// The saved channel after PIXELOFFSET with the same points; the old channel
+// comes in as SNAPSHOT.
+void REMAPCHANNEL(uint8_t* CHANNEL, const uint8_t* SNAPSHOT, int32_t W, int32_t H, const POINT* POINTS) noexcept {
+    for (int32_t Y = 0; Y < H; ++Y) {
+        for (int32_t X = 0; X < W; ++X) {
+            const POINT& P = POINTS[static_cast<size_t>(Y) * W + X];
+            if (INSIDE(P, W, H) >= 0) {
+                CHANNEL[static_cast<size_t>(X) * H + Y] = SNAPSHOT[static_cast<size_t>(P.X) * H + P.Y];
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// ---- The filters -------------------------------------------------------------------
+
+namespace FILTER {
+
+void INVERT(void* PIXELS, int32_t W, int32_t H, int32_t BPP, int32_t PITCH, void* /*PARAM*/) {
+    if (USABLE(PIXELS, W, H, BPP)) INVERTROWS(PIXELS, W, H, PITCH);
+}
+
+void GRAYSCALE(void* PIXELS, int32_t W, int32_t H, int32_t BPP, int32_t PITCH, void* /*PARAM*/) {
+    if (USABLE(PIXELS, W, H, BPP)) GRAYROWS(PIXELS, W, H, PITCH);
+}
+
+void BRIGHTNESS(void* PIXELS, int32_t W, int32_t H, int32_t BPP, int32_t PITCH, void* PARAM) {
+    if (!USABLE(PIXELS, W, H, BPP) || !PARAM) return;
+    const int32_t B = MATH::CONSTRAIN(*static_cast<const int32_t*>(PARAM), -100, 100);
+    if (B != 0) OFFSETROWS(PIXELS, W, H, PITCH, B, B, B);
+}
+
+void CONTRAST(void* PIXELS, int32_t W, int32_t H, int32_t BPP, int32_t PITCH, void* PARAM) {
+    if (!USABLE(PIXELS, W, H, BPP) || !PARAM) return;
+    const int32_t C = MATH::CONSTRAIN(*static_cast<const int32_t*>(PARAM), -100, 100);
+    if (C != 0) CONTRASTROWS(PIXELS, W, H, PITCH, (C + 100) * (C + 100));
+}
+
+void COLOROFFSET(void* PIXELS, int32_t W, int32_t H, int32_t BPP, int32_t PITCH, void* PARAM) {
+    if (!USABLE(PIXELS, W, H, BPP) || !PARAM) return;
+    const auto& T = *static_cast<const COLOR::RGBTRIPLE*>(PARAM);
+    const int32_t DR = MATH::CONSTRAIN(T.RED(), -255, 255);
+    const int32_t DG = MATH::CONSTRAIN(T.GREEN(), -255, 255);
+    const int32_t DB = MATH::CONSTRAIN(T.BLUE(), -255, 255);
+    if (DR != 0 || DG != 0 || DB != 0) OFFSETROWS(PIXELS, W, H, PITCH, DR, DG, DB);
+}
+
+void PIXELOFFSET(void* PIXELS, int32_t W, int32_t H, int32_t BPP, int32_t PITCH, void* PARAM) {
+    if (USABLE(PIXELS, W, H, BPP) && PARAM) REMAPPIXELS(PIXELS, W, H, PITCH, static_cast<const POINT*>(PARAM));
+}
+
+void FLIP(void* PIXELS, int32_t W, int32_t H, int32_t BPP, int32_t PITCH, void* PARAM) {
+    if (!USABLE(PIXELS, W, H, BPP) || !PARAM) return;
+    const int32_t MODE = *static_cast<const int32_t*>(PARAM);
+    if (MODE & 3) FLIPROWS(PIXELS, W, H, PITCH, MODE & 1, MODE & 2);
+}
+
+}  // namespace FILTER
+
+// ---- The bitmap operation -----------------------------------------------------------
+
+void BITMAP::APPLYFILTER(BITMAPFILTER WHICH, void* PARAM, FILTERPROC PROC) {
+    if (!IMGHANDLE) return;  // an empty bitmap has nothing to filter
+    void* PIXELS = PLATFORM::IMAGEPIXELS(IMGHANDLE);
+    const auto CHANNELOFFSET = [&](int32_t R, int32_t G, int32_t B) {
+        COLOR::RGBTRIPLE OFFSET(R, G, B, 255);
+        FILTER::COLOROFFSET(PIXELS, IW, IH, IBPP, IPITCH, &OFFSET);
+    };
+    switch (WHICH) {
+        case BITMAPFILTER::INVERT: FILTER::INVERT(PIXELS, IW, IH, IBPP, IPITCH, PARAM); break;
+        case BITMAPFILTER::GRAYSCALE: FILTER::GRAYSCALE(PIXELS, IW, IH, IBPP, IPITCH, PARAM); break;
+        case BITMAPFILTER::BRIGHTNESS: FILTER::BRIGHTNESS(PIXELS, IW, IH, IBPP, IPITCH, PARAM); break;
+        case BITMAPFILTER::CONTRAST: FILTER::CONTRAST(PIXELS, IW, IH, IBPP, IPITCH, PARAM); break;
+        case BITMAPFILTER::REDCHANNEL: CHANNELOFFSET(0, -255, -255); break;
+        case BITMAPFILTER::GREENCHANNEL: CHANNELOFFSET(-255, 0, -255); break;
+        case BITMAPFILTER::BLUECHANNEL: CHANNELOFFSET(-255, -255, 0); break;
+        case BITMAPFILTER::COLOROFFSET: FILTER::COLOROFFSET(PIXELS, IW, IH, IBPP, IPITCH, PARAM); break;
+        case BITMAPFILTER::PIXELOFFSET: {
+            if (!USABLE(PIXELS, IW, IH, IBPP) || !PARAM) break;
+            const auto* POINTS = static_cast<const POINT*>(PARAM);
+            std::unique_ptr<uint8_t[]> OLDCHANNEL;
+            if (IALPHACHANNEL) {
+                // taken first: pixels and channel move together or not at all
+                OLDCHANNEL.reset(new (std::nothrow) uint8_t[AREA(IW, IH)]);
+                if (!OLDCHANNEL) break;
+                std::memcpy(OLDCHANNEL.get(), IALPHACHANNEL, AREA(IW, IH));
+            }
+            if (REMAPPIXELS(PIXELS, IW, IH, IPITCH, POINTS) && OLDCHANNEL) {
+                REMAPCHANNEL(IALPHACHANNEL, OLDCHANNEL.get(), IW, IH, POINTS);
+            }
+            break;
+        }
+        case BITMAPFILTER::FLIP: {
+            if (!USABLE(PIXELS, IW, IH, IBPP) || !PARAM) break;
+            const int32_t MODE = *static_cast<const int32_t*>(PARAM);
+            FILTER::FLIP(PIXELS, IW, IH, IBPP, IPITCH, PARAM);
+            if (IALPHACHANNEL) FLIPCHANNEL(IALPHACHANNEL, IW, IH, MODE & 1, MODE & 2);
+            break;
+        }
+        case BITMAPFILTER::CUSTOM:
+            if (PROC) PROC(PIXELS, IW, IH, IBPP, IPITCH, PARAM);
+            break;
+        default: break;  // NONE and unknown values do nothing
+    }
+}
+
 }  // namespace ORVEX::GRAPHICS
