@@ -165,9 +165,11 @@ TEST(Png, SuiteMatchesIndependentDecode) {
     }
 }
 
+// Refused quietly: nothing reaches stderr (libpng's own handlers print).
 TEST(Png, CorruptSuiteFilesAreRefused) {
     const auto FILES = SUITEFILES(true);
     ASSERT_EQ(FILES.size(), 14u);
+    ::testing::internal::CaptureStderr();
     for (const auto& PATH : FILES) {
         SCOPED_TRACE(PATH.filename().string());
         EXPECT_EQ(png_load(PATH.c_str(), 2), nullptr);
@@ -176,6 +178,7 @@ TEST(Png, CorruptSuiteFilesAreRefused) {
         EXPECT_EQ(B.LOADFROMFILE(PATH.string(), 0, 0, 0, 0), BOOLEAN::FALSE);
         EXPECT_EQ(B.HANDLE(), nullptr);
     }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 // Cut anywhere, a file is refused: inside the header, inside the pixel data,
