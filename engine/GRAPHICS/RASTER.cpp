@@ -1,3 +1,11 @@
+// The blend kernels divide in single precision. GCC, assuming by default that
+// a division may trap, will not compute both sides of a select around one,
+// and the kernel loops then stay scalar. Nothing here looks at floating-point
+// exceptions, and the results do not change.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-trapping-math")
+#endif
+
 #include "RASTER.h"
 
 #include <cstring>
@@ -194,14 +202,32 @@ void BLENDROW(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N, co
 }
 
 // Codes 2 to 5 work on bytes whatever the pixel size.
+struct NOTBYTES {
+    uint8_t operator()(uint8_t s, uint8_t) const noexcept { return static_cast<uint8_t>(~s); }
+};
+struct ANDBYTES {
+    uint8_t operator()(uint8_t s, uint8_t d) const noexcept { return static_cast<uint8_t>(d & s); }
+};
+struct ORBYTES {
+    uint8_t operator()(uint8_t s, uint8_t d) const noexcept { return static_cast<uint8_t>(d | s); }
+};
+struct XORBYTES {
+    uint8_t operator()(uint8_t s, uint8_t d) const noexcept { return static_cast<uint8_t>(d ^ s); }
+};
+
 template <class OP>
-void BYTEROWS(const BLIT& B, OP op) noexcept {
+[[gnu::always_inline]] inline void BYTEROWSBODY(const BLIT& B) noexcept {
     const size_t n = static_cast<size_t>(B.W) * static_cast<size_t>(B.BPP);
     for (int32_t y = 0; y < B.H; ++y) {
         uint8_t* __restrict d = B.DST + static_cast<size_t>(y) * B.DSTPITCH;
         const uint8_t* __restrict s = B.SRC + static_cast<size_t>(y) * B.SRCPITCH;
-        for (size_t i = 0; i < n; ++i) d[i] = op(s[i], d[i]);
+        for (size_t i = 0; i < n; ++i) d[i] = OP{}(s[i], d[i]);
     }
+}
+
+template <class OP>
+void BYTEROWS(const BLIT& B) noexcept {
+    BYTEROWSBODY<OP>(B);
 }
 
 void COPYROWS(const BLIT& B) noexcept {
@@ -305,6 +331,16 @@ ORVEX_TARGET_AVX2 void ADDROWAVX2(uint32_t* __restrict D, const uint32_t* __rest
     const __m256i zero = _mm256_setzero_si256();
     const __m256i factor = _mm256_set1_epi16(static_cast<int16_t>(C.ALPHA << 8));  // alpha <= 255
     size_t i = 0;
+    if (C.ALPHA == 255) {
+        // s * 255 / 256 is s - s / 256, so s - 1 for every s above 0: a saturating decrement
+        const __m256i one = _mm256_set1_epi8(1);
+        for (; i + 8 <= N; i += 8) {
+            const __m256i s = LOAD8(S + i);
+            const __m256i d = LOAD8(D + i);
+            const __m256i sum = _mm256_adds_epu8(d, _mm256_subs_epu8(s, one));
+            STORE8(D + i, _mm256_blendv_epi8(sum, d, MASKLANES(s)));
+        }
+    }
     for (; i + 8 <= N; i += 8) {
         const __m256i s = LOAD8(S + i);
         const __m256i d = LOAD8(D + i);
@@ -337,6 +373,12 @@ ORVEX_TARGET_AVX2 void CONSTALPHAROWAVX2(uint32_t* __restrict D, const uint32_t*
     for (; i < N; ++i) D[i] = ISMASKPIXEL(S[i]) ? D[i] : MIXPIXEL(S[i], D[i], a);
 }
 
+// The byte loops compiled for AVX2 keep up with memcpy; at 16 bytes a step they do not.
+template <class OP>
+ORVEX_TARGET_AVX2 void BYTEROWSAVX2(const BLIT& B) noexcept {
+    BYTEROWSBODY<OP>(B);
+}
+
 ORVEX_TARGET_AVX2 void CALLBACKROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
                                        const ROWCTX& C) noexcept {
     CALLBACKROW(D, S, N, C);
@@ -359,6 +401,18 @@ PATH DETECTPATH() noexcept {
     if (__builtin_cpu_supports("avx2")) return PATH::AVX2;
 #endif
     return PATH::PORTABLE;
+}
+
+template <class OP>
+void RUNBYTES(const BLIT& B, PATH P) noexcept {
+#if ORVEX_RASTER_AVX2
+    if (P == PATH::AVX2) {
+        BYTEROWSAVX2<OP>(B);
+        return;
+    }
+#endif
+    (void)P;
+    BYTEROWS<OP>(B);
 }
 
 // The row loop of codes 0, 6, 7 and 9.
@@ -455,10 +509,10 @@ void RUN(const BLIT& B, PATH P) noexcept {
     }
     switch (B.CODE) {
         case 1: COPYROWS(B); return;
-        case 2: BYTEROWS(B, [](uint8_t s, uint8_t) { return static_cast<uint8_t>(~s); }); return;
-        case 3: BYTEROWS(B, [](uint8_t s, uint8_t d) { return static_cast<uint8_t>(d & s); }); return;
-        case 4: BYTEROWS(B, [](uint8_t s, uint8_t d) { return static_cast<uint8_t>(d | s); }); return;
-        case 5: BYTEROWS(B, [](uint8_t s, uint8_t d) { return static_cast<uint8_t>(d ^ s); }); return;
+        case 2: RUNBYTES<NOTBYTES>(B, P); return;
+        case 3: RUNBYTES<ANDBYTES>(B, P); return;
+        case 4: RUNBYTES<ORBYTES>(B, P); return;
+        case 5: RUNBYTES<XORBYTES>(B, P); return;
         case 8: RUNCALLBACK(B, P); return;
         default: break;
     }

@@ -1,0 +1,60 @@
+// Shared pieces of the benchmark program: the picture sizes, the test
+// pictures, and the naming of every measurement as CASE/SIZE/WHO, where WHO
+// is "orvex" for the engine and the peer's name otherwise. tools/bench reads
+// items_per_second (pixels, or turns of the loop) of each pair and divides.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <PLATFORM.h>
+
+namespace ORVEXBENCH {
+
+struct PICTURESIZE {
+    int32_t W;
+    int32_t H;
+    const char* NAME;
+};
+
+inline constexpr PICTURESIZE SIZES[] = {{640, 480, "640x480"}, {1920, 1080, "1920x1080"}};
+
+struct IMAGEDELETER {
+    void operator()(gfx_image* P) const noexcept { gfx_image_destroy(P); }
+};
+using IMAGE = std::unique_ptr<gfx_image, IMAGEDELETER>;
+
+/// Opens the headless screen once: image buffers need a screen mode.
+void NEEDSCREEN();
+
+/// A source picture: colour gradients with noise, and alpha that is 0 on a
+/// fifth of the pixels, 255 on another fifth and anything between on the
+/// rest; one pixel in sixteen is the mask colour. The same seed gives the
+/// same picture.
+IMAGE SOURCEPICTURE(int32_t W, int32_t H, uint32_t SEED = 1);
+/// A destination picture: opaque, different gradients and noise.
+IMAGE TARGETPICTURE(int32_t W, int32_t H, uint32_t SEED = 2);
+
+/// Pixels of the image, as uint32_t (rows are IMAGE->pitch bytes apart).
+uint32_t* ROW(gfx_image* IMG, int32_t Y);
+
+/// Registers CASE/SIZE/WHO with pixels per second (W x H per iteration).
+void ADD(const std::string& CASE, const PICTURESIZE& SIZE, const std::string& WHO,
+         std::function<void(benchmark::State&)> BODY);
+
+/// Sets the items processed of a picture-sized benchmark.
+void COUNTPIXELS(benchmark::State& STATE, const PICTURESIZE& SIZE);
+
+// The groups, registered in this order by main.
+void ADDRASTER();
+void ADDBLENDS();
+void ADDIMAGEOPS();
+void ADDPNG();
+void ADDTRANSITIONS();
+void ADDLOOP();  // last: it runs the engine's main loop, once per process
+
+}  // namespace ORVEXBENCH
