@@ -333,7 +333,7 @@ TEST(RasterPaths, MatchTheReferenceOnRandomBlits) {
     uint32_t customparam = 0x01010101u;
     int32_t kernelbpp = 4;
 
-    constexpr int CASES = 1500;
+    constexpr int CASES = 4000;
     for (int n = 0; n < CASES; ++n) {
         // code 8 is drawn often: it carries the thirty modes and the custom callback
         const int32_t code = static_cast<int32_t>(r() % 14 < 10 ? r() % 10 : 8);
@@ -381,8 +381,8 @@ TEST(RasterPaths, MatchTheReferenceOnRandomBlits) {
             std::memcpy(&dst.BYTES[i], &d, 4);
         }
         for (size_t i = 0; i + 4 <= src.BYTES.size(); i += 4) {
-            uint32_t d = 0;
-            std::memcpy(&d, &dst.BYTES[i], 4);
+            uint32_t d = make.ANY();
+            if (i + 4 <= dst.BYTES.size()) std::memcpy(&d, &dst.BYTES[i], 4);
             const uint32_t s = make.SOURCE(d);
             std::memcpy(&src.BYTES[i], &s, 4);
         }
