@@ -90,19 +90,23 @@ ORVEX_CLONES void OFFSETROWS(void* PIXELS, int32_t W, int32_t H, int32_t PITCH, 
 
 // Contrast as exact integers: with K = (c + 100)^2 the value
 // (v / 255 - 0.5) * (K / 10000) * 255 + 127.5 is N / 20000 where
-// N = (2v - 255) K + 2550000. Clamping N to 0..5100000 clamps the value to
+// N = 2K v + 2550000 - 255K. Clamping N to 0..5100000 clamps the value to
 // 0..255. N is exact in single precision and N / 20000 keeps exact halves
-// exact while every other quotient stays 1/20000 or more from a half.
-ORVEX_INLINE uint32_t CONTRASTCHANNEL(uint32_t V, int32_t K) noexcept {
-    int32_t N = (2 * static_cast<int32_t>(V) - 255) * K + 2550000;
+// exact while every other quotient stays 1/20000 or more from a half. The
+// result is left in the low bits of ROUNDSMALL's sum, above the constant's
+// own bits, so placing it is one shift or mask.
+ORVEX_INLINE uint32_t CONTRASTBITS(uint32_t V, int32_t K2, int32_t C) noexcept {
+    int32_t N = static_cast<int32_t>(V) * K2 + C;
     N = N < 0 ? 0 : N > 5100000 ? 5100000 : N;
-    return ROUNDSMALL(static_cast<float>(N) / 20000.0f);
+    return std::bit_cast<uint32_t>(static_cast<float>(N) / 20000.0f + 12582912.0f);
 }
 
 ORVEX_CLONES void CONTRASTROWS(void* PIXELS, int32_t W, int32_t H, int32_t PITCH, int32_t K) noexcept {
-    EACHPIXEL(PIXELS, W, H, PITCH, [K](uint32_t P) {
-        return PACK(P, CONTRASTCHANNEL(P >> 16 & 0xFFu, K), CONTRASTCHANNEL(P >> 8 & 0xFFu, K),
-                    CONTRASTCHANNEL(P & 0xFFu, K));
+    const int32_t K2 = 2 * K;
+    const int32_t C = 2550000 - 255 * K;
+    EACHPIXEL(PIXELS, W, H, PITCH, [K2, C](uint32_t P) {
+        return (P & ALPHABYTE) | CONTRASTBITS(P >> 16 & 0xFFu, K2, C) << 16 |
+               (CONTRASTBITS(P >> 8 & 0xFFu, K2, C) << 8 & 0xFF00u) | (CONTRASTBITS(P & 0xFFu, K2, C) & 0xFFu);
     });
 }
 
