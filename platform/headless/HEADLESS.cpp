@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "RANDOM.h"
+#include "REPLAY.h"
 
 namespace ORVEX::HEADLESS {
 
@@ -48,6 +49,22 @@ struct STATE {
     int64_t WARPS = 0;
     double SEED = 0.0;
     PLATFORM::RANDOMGENERATOR RANDOM;
+
+    REPLAY::WRITER RECORDER;
+
+    // Replay: the recorded turn being played and how much of it was taken.
+    bool REPLAYING = false;
+    bool PASTEND = false;  // the recording has run out; the ordinary clock and queue are back
+    REPLAY::SESSION SESSION;
+    int64_t RECORDEDFRAMES = 0;
+    size_t TURN = 0;
+    size_t TAKENMODES = 0;
+    size_t TAKENTIMERS = 0;
+    size_t TAKENSEEDS = 0;
+    size_t TAKENEVENTS = 0;
+    double LASTREADING = 0.0;
+    int64_t PLAYED = 0;
+    REPLAYRESULT RESULT;
 };
 
 // The backend's whole state. A function-local static is built on first use
@@ -63,6 +80,80 @@ std::pair<int32_t, int32_t> LASTQUEUEDPOSITION() {
         if (IT->TYPE == static_cast<int32_t>(INPUTEVENT::MOUSEMOVE)) return {IT->X, IT->Y};
     }
     return {S().POINTERX, S().POINTERY};
+}
+
+bool INREPLAY() { return S().REPLAYING && !S().PASTEND; }
+
+// The recorded turn being played; null past the recording's last turn.
+const REPLAY::TURN* REPLAYTURN() {
+    auto& ST = S();
+    return INREPLAY() && ST.TURN < ST.SESSION.TURNS.size() ? &ST.SESSION.TURNS[ST.TURN] : nullptr;
+}
+
+// Notes the first place where the replay leaves the recorded run.
+void DIVERGE(std::string WHY, uint64_t RECORDEDHASH = 0, uint64_t PLAYEDHASH = 0) {
+    auto& R = S().RESULT;
+    if (R.DIVERGED) return;
+    R.DIVERGED = true;
+    R.TURN = static_cast<int64_t>(S().TURN) + 1;
+    R.RECORDEDHASH = RECORDEDHASH;
+    R.PLAYEDHASH = PLAYEDHASH;
+    R.REASON = std::move(WHY);
+}
+
+std::string COUNTED(const char* WHAT, size_t TAKEN, size_t RECORDED) {
+    return "the game took " + std::to_string(TAKEN) + " " + WHAT + " in this turn, the recording has " +
+           std::to_string(RECORDED);
+}
+
+// The end of a replayed turn: the presented frame and what the turn took
+// against the recording, then on to the next turn.
+void ENDREPLAYTURN(uint64_t HASH) {
+    auto& ST = S();
+    const REPLAY::TURN* T = REPLAYTURN();
+    if (T && T->PRESENTED) {
+        const std::pair<const char*, std::pair<size_t, size_t>> COUNTS[] = {
+            {"screen modes", {ST.TAKENMODES, T->MODES.size()}},
+            {"clock readings", {ST.TAKENTIMERS, T->TIMERS.size()}},
+            {"seeds", {ST.TAKENSEEDS, T->SEEDS.size()}},
+            {"events", {ST.TAKENEVENTS, T->EVENTS.size()}},
+        };
+        for (const auto& [WHAT, N] : COUNTS) {
+            if (N.first != N.second) DIVERGE(COUNTED(WHAT, N.first, N.second), T->HASH, HASH);
+        }
+        if (T->HASH != HASH) DIVERGE("the presented frame differs", T->HASH, HASH);
+    } else {
+        DIVERGE("the recording ends after turn " + std::to_string(ST.RECORDEDFRAMES) + "; the game went on", 0, HASH);
+        // from here on the game runs as without a replay, and is asked to end
+        ST.PASTEND = true;
+        ST.CLOCK = ST.LASTREADING;
+        PUSHWINDOW(WINDOWEVENT::WINDOWCLOSE);
+    }
+    ++ST.TURN;
+    ST.TAKENMODES = ST.TAKENTIMERS = ST.TAKENSEEDS = ST.TAKENEVENTS = 0;
+}
+
+// A mode call against the recording: the pointer starts where it started then.
+void REPLAYMODE(int32_t width, int32_t height, int32_t flags) {
+    auto& ST = S();
+    const REPLAY::TURN* T = REPLAYTURN();
+    const size_t I = ST.TAKENMODES++;
+    if (!T || I >= T->MODES.size()) return;  // counted at the end of the turn
+    const REPLAY::MODE& M = T->MODES[I];
+    if (M.W != width || M.H != height || M.FLAGS != flags) {
+        DIVERGE("the game set a " + std::to_string(width) + "x" + std::to_string(height) + " mode with flags " +
+                std::to_string(flags) + ", the recording a " + std::to_string(M.W) + "x" + std::to_string(M.H) +
+                " mode with flags " + std::to_string(M.FLAGS));
+    }
+    ST.POINTERX = M.POINTERX;
+    ST.POINTERY = M.POINTERY;
+}
+
+double CLOCKNOW() {
+    const auto& ST = S();
+    if (INREPLAY()) return ST.LASTREADING;
+    if (ST.REALCLOCK) return std::chrono::duration<double>(std::chrono::steady_clock::now() - ST.EPOCH).count();
+    return ST.CLOCK;
 }
 
 int32_t BUTTONBIT(int32_t BUTTON) { return BUTTON >= 1 && BUTTON <= 31 ? 1 << (BUTTON - 1) : 0; }
@@ -134,7 +225,7 @@ void PUSHWINDOW(ENGINE::WINDOWEVENT KIND) {
 size_t QUEUED() { return S().QUEUE.size(); }
 void WARPEVENTS(bool ON) { S().WARPEVENTS = ON; }
 
-double TIME() { return sys_timer(); }
+double TIME() { return CLOCKNOW(); }
 void ADVANCE(double SECONDS) { S().CLOCK += SECONDS; }
 void REALCLOCK(bool ON) {
     S().REALCLOCK = ON;
@@ -170,13 +261,59 @@ bool SYSTEMCURSORVISIBLE() { return S().CURSORVISIBLE; }
 int64_t WARPS() { return S().WARPS; }
 double SEED() { return S().SEED; }
 
+bool RECORD(const std::string& FILE) {
+    auto& ST = S();
+    if (!ST.RECORDER.OPEN(FILE)) return false;
+    if (ST.SCREEN) {
+        ST.RECORDER.MODE({static_cast<int32_t>(ST.SCREEN->width), static_cast<int32_t>(ST.SCREEN->height),
+                          ST.MODEFLAGS, ST.POINTERX, ST.POINTERY});
+    }
+    return true;
+}
+
+bool STOPRECORDING() { return S().RECORDER.CLOSE(); }
+
+bool REPLAY(const std::string& FILE) {
+    REPLAY::SESSION SESSION;
+    if (REPLAY::READFILE(FILE, SESSION) != REPLAY::READSTATUS::OK) return false;
+    auto& ST = S();
+    ST.REPLAYING = true;
+    ST.PASTEND = false;
+    ST.RECORDEDFRAMES = SESSION.FRAMES();
+    ST.SESSION = std::move(SESSION);
+    ST.TURN = ST.TAKENMODES = ST.TAKENTIMERS = ST.TAKENSEEDS = ST.TAKENEVENTS = 0;
+    ST.LASTREADING = 0.0;
+    ST.PLAYED = 0;
+    ST.RESULT = REPLAYRESULT{};
+    return true;
+}
+
+REPLAYRESULT REPLAYSTATUS() {
+    const auto& ST = S();
+    REPLAYRESULT R = ST.RESULT;
+    if (!ST.REPLAYING) return R;
+    R.RECORDEDTURNS = ST.RECORDEDFRAMES;
+    R.PLAYEDTURNS = ST.PLAYED;
+    if (!R.DIVERGED && ST.PLAYED < ST.RECORDEDFRAMES) {
+        R.DIVERGED = true;
+        R.TURN = ST.PLAYED + 1;
+        R.REASON = "the game ended after turn " + std::to_string(ST.PLAYED) + "; the recording goes on to turn " +
+                   std::to_string(ST.RECORDEDFRAMES);
+    }
+    return R;
+}
+
+uint64_t SCREENHASH() { return REPLAY::FRAMEHASH(S().SCREEN.get()); }
+
 }  // namespace ORVEX::HEADLESS
 
 // ---- The platform functions --------------------------------------------------------
 
 using ORVEX::HEADLESS::S;
 
-void gfx_set_mode(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags, int32_t /*refresh*/) {
+namespace {
+
+void SETMODE(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags, int32_t /*refresh*/) {
     auto& ST = S();
     ST.MODEFLAGS = flags;
     ST.SCREEN.reset();
@@ -187,6 +324,15 @@ void gfx_set_mode(int32_t width, int32_t height, int32_t depth, int32_t pages, i
     if (!IMG) return;
     std::memset(ORVEX::PLATFORM::IMAGEPIXELS(IMG), 0, static_cast<size_t>(IMG->pitch) * IMG->height);
     ST.SCREEN.reset(IMG);
+}
+
+}  // namespace
+
+void gfx_set_mode(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags, int32_t refresh) {
+    auto& ST = S();
+    SETMODE(width, height, depth, pages, flags, refresh);
+    if (ORVEX::HEADLESS::INREPLAY()) ORVEX::HEADLESS::REPLAYMODE(width, height, flags);
+    if (ST.RECORDER.ISOPEN()) ST.RECORDER.MODE({width, height, flags, ST.POINTERX, ST.POINTERY});
 }
 
 gfx_image* gfx_screen_buffer() { return S().SCREEN.get(); }
@@ -200,6 +346,13 @@ void gfx_unlock(int32_t, int32_t) {
     ST.LOCKED = false;
     if (!ST.SCREEN) return;
     ++ST.PRESENTS;
+    if (ST.REPLAYING) ++ST.PLAYED;
+    const bool REPLAYED = ORVEX::HEADLESS::INREPLAY();
+    if (ST.RECORDER.ISOPEN() || REPLAYED) {
+        const uint64_t HASH = ORVEX::REPLAY::FRAMEHASH(ST.SCREEN.get());
+        if (ST.RECORDER.ISOPEN()) ST.RECORDER.FRAME(HASH);
+        if (REPLAYED) ORVEX::HEADLESS::ENDREPLAYTURN(HASH);
+    }
     if (ST.PRESENTHOOK) {
         // the hook may replace itself; run a copy
         auto HOOK = ST.PRESENTHOOK;
@@ -212,11 +365,19 @@ void gfx_unlock(int32_t, int32_t) {
 }
 
 int32_t gfx_poll_event(ORVEX::ENGINE::EVENT* event) {
-    auto& Q = S().QUEUE;
-    if (Q.empty() || !event) return 0;
-    *event = Q.front();
-    Q.pop_front();
+    auto& ST = S();
+    if (!event) return 0;
+    if (ORVEX::HEADLESS::INREPLAY()) {
+        const ORVEX::REPLAY::TURN* T = ORVEX::HEADLESS::REPLAYTURN();
+        if (!T || ST.TAKENEVENTS >= T->EVENTS.size()) return 0;
+        *event = T->EVENTS[ST.TAKENEVENTS++];
+    } else {
+        if (ST.QUEUE.empty()) return 0;
+        *event = ST.QUEUE.front();
+        ST.QUEUE.pop_front();
+    }
     ORVEX::HEADLESS::APPLY(*event);
+    if (ST.RECORDER.ISOPEN()) ST.RECORDER.EVENT(*event);
     return 1;
 }
 
@@ -251,15 +412,23 @@ void gfx_set_mouse(int32_t x, int32_t y, int32_t cursor, int32_t /*clip*/) {
     if (cursor == 0) ST.CURSORVISIBLE = false;
     if (cursor == 1) ST.CURSORVISIBLE = true;
     if (x == ST.POINTERX && y == ST.POINTERY) return;
-    if (ST.WARPEVENTS) ORVEX::HEADLESS::PUSHMOUSEMOVE(x, y);
+    // a replay brings the moves the recorded warps caused with it
+    if (ST.WARPEVENTS && !ORVEX::HEADLESS::INREPLAY()) ORVEX::HEADLESS::PUSHMOUSEMOVE(x, y);
     ST.POINTERX = x;
     ST.POINTERY = y;
 }
 
 double sys_timer() {
-    const auto& ST = S();
-    if (ST.REALCLOCK) return std::chrono::duration<double>(std::chrono::steady_clock::now() - ST.EPOCH).count();
-    return ST.CLOCK;
+    auto& ST = S();
+    if (ORVEX::HEADLESS::INREPLAY()) {
+        const ORVEX::REPLAY::TURN* T = ORVEX::HEADLESS::REPLAYTURN();
+        // a reading the recording lacks repeats the last one: time never runs back
+        if (T && ST.TAKENTIMERS < T->TIMERS.size()) ST.LASTREADING = T->TIMERS[ST.TAKENTIMERS];
+        ++ST.TAKENTIMERS;
+    }
+    const double NOW = ORVEX::HEADLESS::CLOCKNOW();
+    if (ST.RECORDER.ISOPEN()) ST.RECORDER.TIMER(NOW);
+    return NOW;
 }
 
 void sys_sleep(int32_t milliseconds, int32_t /*flag*/) {
@@ -272,8 +441,15 @@ void sys_sleep(int32_t milliseconds, int32_t /*flag*/) {
 }
 
 void sys_randomize(double seed, int32_t /*algorithm*/) {
-    S().SEED = seed;
-    S().RANDOM.SEED(seed);
+    auto& ST = S();
+    if (ORVEX::HEADLESS::INREPLAY()) {
+        const ORVEX::REPLAY::TURN* T = ORVEX::HEADLESS::REPLAYTURN();
+        if (T && ST.TAKENSEEDS < T->SEEDS.size()) seed = T->SEEDS[ST.TAKENSEEDS];
+        ++ST.TAKENSEEDS;
+    }
+    ST.SEED = seed;
+    ST.RANDOM.SEED(seed);
+    if (ST.RECORDER.ISOPEN()) ST.RECORDER.SEED(seed);
 }
 
 double sys_random(int32_t n) { return n == 0 ? S().RANDOM.PREVIOUS() : S().RANDOM.NEXT(); }

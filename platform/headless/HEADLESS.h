@@ -106,4 +106,57 @@ void SETMODES(std::vector<std::pair<int32_t, int32_t>> MODES);
 /// The seed of the last sys_randomize.
 [[nodiscard]] double SEED();
 
+// ---- Recording and replay ---------------------------------------------------------------
+//
+// A recording holds what a game takes from the platform (screen modes, clock
+// readings, seeds, the events it polls) turn by turn, with a hash of every
+// presented frame; docs/REPLAY.md describes the file. Sessions recorded with a
+// real window (ORVEX::SDLPLATFORM::RECORD) or here play back here:
+//
+//     ORVEX::HEADLESS::REPLAY("bug-report.orvexrec");
+//     ORVEX::ENGINE::INITIALIZE(640, 480, ORVEX::BOOLEAN::FALSE, 0);  // runs the game
+//     const auto R = ORVEX::HEADLESS::REPLAYSTATUS();
+//     EXPECT_FALSE(R.DIVERGED) << "turn " << R.TURN << ": " << R.REASON;
+
+/// Starts writing the session to FILE, replacing it: from the next platform
+/// call on, every mode set, clock reading, seed, event taken and presented
+/// frame. Start before INITIALIZE; started later, the file begins with the
+/// current screen mode. False when the file cannot be created.
+bool RECORD(const std::string& FILE);
+/// Ends the recording and closes its file (RESET and the end of the process
+/// close it too). False when some part of it could not be written.
+bool STOPRECORDING();
+/// Plays FILE back from the next platform call on. Turn by turn, the game
+/// gets the recorded clock readings, seeds and events (the queue of PUSH…
+/// calls waits until the recording has run out), the pointer starts where
+/// it started in the recorded session, and every presented frame is compared
+/// with the recorded hash. A game that keeps running after the last recorded
+/// turn is sent a WINDOWCLOSE. False, and no replay, when the file cannot be
+/// read or is no recording; a file cut short (a crashed session) plays up to
+/// its last complete record.
+bool REPLAY(const std::string& FILE);
+
+/// How a replay went so far.
+struct REPLAYRESULT {
+    /// The run left the recorded one: a frame hash differed, or the game asked
+    /// for another mode or a different number of clock readings, seeds or
+    /// events than the recorded turn holds, or it ended early or ran on.
+    bool DIVERGED = false;
+    /// The first turn (1, 2, …) that differed; 0 when none did.
+    int64_t TURN = 0;
+    /// The recorded and the replayed frame hash of that turn (equal when the
+    /// turn differed in something else).
+    uint64_t RECORDEDHASH = 0;
+    uint64_t PLAYEDHASH = 0;
+    /// Presented frames in the recording and in the replay so far.
+    int64_t RECORDEDTURNS = 0;
+    int64_t PLAYEDTURNS = 0;
+    /// What differed, in words; empty when nothing did.
+    std::string REASON;
+};
+/// The replay's result; all zero when no replay was started.
+[[nodiscard]] REPLAYRESULT REPLAYSTATUS();
+/// The hash that recordings store for the screen as it is now (0 without a mode).
+[[nodiscard]] uint64_t SCREENHASH();
+
 }  // namespace ORVEX::HEADLESS

@@ -1,0 +1,295 @@
+// Session recordings: everything a game takes from the platform that is not
+// fixed by its own code (screen modes with the pointer's starting place,
+// clock readings, random seeds, input events), turn by turn, with a hash of
+// every presented frame. Both backends write them; the headless backend plays
+// them back. The file layout is described in docs/REPLAY.md; a reader here
+// and in the documentation must agree byte for byte.
+//
+// A turn is everything between two presents (gfx_unlock calls that find a
+// screen); its records come in the order the game asked for them, and the
+// FRAME record closing it carries the hash of the picture presented.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PLATFORM.h"
+
+namespace ORVEX::REPLAY {
+
+inline constexpr char MAGIC[8] = {'O', 'R', 'V', 'X', 'R', 'E', 'C', '\n'};
+inline constexpr uint32_t VERSION = 1;
+inline constexpr size_t HEADERBYTES = 16;  // magic, version, reserved word
+
+enum class TAG : uint8_t {
+    MODE = 'M',   // five i32: width, height, flags, pointer x, pointer y
+    TIMER = 'T',  // one f64: a reading of sys_timer
+    SEED = 'S',   // one f64: the seed given to sys_randomize
+    EVENT = 'E',  // five i32: an event gfx_poll_event handed out (TYPE, then the record's four words)
+    FRAME = 'F',  // one u64: FRAMEHASH of the presented screen; ends the turn
+};
+
+/// A gfx_set_mode call: the size and flags asked for, and where the pointer
+/// stood once the mode was set.
+struct MODE {
+    int32_t W = 0;
+    int32_t H = 0;
+    int32_t FLAGS = 0;
+    int32_t POINTERX = 0;
+    int32_t POINTERY = 0;
+};
+
+// ---- Frame hash --------------------------------------------------------------------
+
+namespace DETAIL {
+inline constexpr uint64_t P1 = 0x9E3779B185EBCA87ull;
+inline constexpr uint64_t P2 = 0xC2B2AE3D27D4EB4Full;
+inline constexpr uint64_t P3 = 0x165667B19E3779F9ull;
+inline uint64_t ROTL(uint64_t V, int K) noexcept { return (V << K) | (V >> (64 - K)); }
+inline uint64_t LOAD64(const uint8_t* P) noexcept {
+    uint64_t V = 0;
+    for (int I = 7; I >= 0; --I) V = V << 8 | P[I];  // little-endian whatever the machine
+    return V;
+}
+inline uint64_t ROUND(uint64_t LANE, uint64_t WORD) noexcept { return ROTL(LANE + WORD * P2, 31) * P1; }
+struct FILECLOSER {
+    void operator()(std::FILE* F) const noexcept { std::fclose(F); }
+};
+}  // namespace DETAIL
+
+/// A 64-bit hash of an image's visible bytes (row padding excluded) and of
+/// its size and depth; 0 for a null image. Four independent lanes keep it
+/// at a fraction of a millisecond for a 640 x 480 screen.
+[[nodiscard]] inline uint64_t FRAMEHASH(const gfx_image* IMG) noexcept {
+    using namespace DETAIL;
+    if (!IMG) return 0;
+    const uint64_t SHAPE = uint64_t{IMG->width} << 32 | IMG->height;
+    uint64_t L[4] = {SHAPE + P1, SHAPE + P2, SHAPE ^ P3, SHAPE - P1 + static_cast<uint64_t>(IMG->bpp)};
+    const size_t ROWBYTES = size_t{IMG->width} * static_cast<size_t>(IMG->bpp);
+    for (uint32_t Y = 0; Y < IMG->height; ++Y) {
+        const uint8_t* ROW = PLATFORM::IMAGEROW(IMG, Y);
+        size_t I = 0;
+        for (; I + 32 <= ROWBYTES; I += 32) {
+            L[0] = ROUND(L[0], LOAD64(ROW + I));
+            L[1] = ROUND(L[1], LOAD64(ROW + I + 8));
+            L[2] = ROUND(L[2], LOAD64(ROW + I + 16));
+            L[3] = ROUND(L[3], LOAD64(ROW + I + 24));
+        }
+        // the rest of the row, word by word into the following lanes; the
+        // last partial word is padded with zeros and marked with its length
+        for (int LANE = 0; I < ROWBYTES; ++LANE, I += 8) {
+            uint8_t WORD[8] = {};
+            const size_t N = ROWBYTES - I < 8 ? ROWBYTES - I : 8;
+            std::memcpy(WORD, ROW + I, N);
+            L[LANE] = ROUND(L[LANE], LOAD64(WORD) ^ (N < 8 ? uint64_t{N} << 56 : 0));
+        }
+    }
+    uint64_t H = ROTL(L[0], 1) + ROTL(L[1], 7) + ROTL(L[2], 12) + ROTL(L[3], 18);
+    H ^= H >> 33;
+    H *= P2;
+    H ^= H >> 29;
+    H *= P3;
+    H ^= H >> 32;
+    return H;
+}
+
+// ---- Writing -----------------------------------------------------------------------
+
+/// Appends records to a recording file. Each turn is flushed when its FRAME
+/// record is written, so a session that crashes leaves a readable file up to
+/// its last presented frame.
+class WRITER {
+public:
+    /// Creates (or replaces) FILE and writes the header.
+    bool OPEN(const std::string& FILE) {
+        CLOSE();
+        OUT.reset(std::fopen(FILE.c_str(), "wb"));
+        if (!OUT) return false;
+        FAILEDWRITE = false;
+        uint8_t HEAD[HEADERBYTES] = {};
+        std::memcpy(HEAD, MAGIC, sizeof MAGIC);
+        PUT32(HEAD + 8, VERSION);
+        WRITE(HEAD, sizeof HEAD);
+        return FLUSH();
+    }
+    [[nodiscard]] bool ISOPEN() const noexcept { return OUT != nullptr; }
+
+    void MODE(const REPLAY::MODE& M) {
+        uint8_t R[21] = {static_cast<uint8_t>(TAG::MODE)};
+        const int32_t WORDS[5] = {M.W, M.H, M.FLAGS, M.POINTERX, M.POINTERY};
+        for (int I = 0; I < 5; ++I) PUT32(R + 1 + 4 * I, static_cast<uint32_t>(WORDS[I]));
+        WRITE(R, sizeof R);
+    }
+    void TIMER(double SECONDS) { PUTDOUBLE(TAG::TIMER, SECONDS); }
+    void SEED(double SEEDVALUE) { PUTDOUBLE(TAG::SEED, SEEDVALUE); }
+    void EVENT(const ENGINE::EVENT& E) {
+        uint8_t R[21] = {static_cast<uint8_t>(TAG::EVENT)};
+        int32_t WORDS[5] = {E.TYPE};
+        std::memcpy(WORDS + 1, reinterpret_cast<const uint8_t*>(&E) + sizeof(int32_t), 4 * sizeof(int32_t));
+        for (int I = 0; I < 5; ++I) PUT32(R + 1 + 4 * I, static_cast<uint32_t>(WORDS[I]));
+        WRITE(R, sizeof R);
+    }
+    void FRAME(uint64_t HASH) {
+        uint8_t R[9] = {static_cast<uint8_t>(TAG::FRAME)};
+        PUT64(R + 1, HASH);
+        WRITE(R, sizeof R);
+        FLUSH();
+    }
+    /// Closes the file; false when any write since OPEN failed.
+    bool CLOSE() {
+        if (!OUT) return true;
+        const bool OK = std::fflush(OUT.get()) == 0 && !FAILEDWRITE;
+        const bool CLOSED = std::fclose(OUT.release()) == 0;
+        return OK && CLOSED;
+    }
+    /// True when some write since OPEN did not reach the file.
+    [[nodiscard]] bool FAILED() const noexcept { return FAILEDWRITE; }
+
+private:
+    static void PUT32(uint8_t* P, uint32_t V) noexcept {
+        for (int I = 0; I < 4; ++I) P[I] = static_cast<uint8_t>(V >> (8 * I));
+    }
+    static void PUT64(uint8_t* P, uint64_t V) noexcept {
+        for (int I = 0; I < 8; ++I) P[I] = static_cast<uint8_t>(V >> (8 * I));
+    }
+    void PUTDOUBLE(TAG KIND, double V) {
+        uint8_t R[9] = {static_cast<uint8_t>(KIND)};
+        uint64_t BITS = 0;
+        std::memcpy(&BITS, &V, sizeof BITS);
+        PUT64(R + 1, BITS);
+        WRITE(R, sizeof R);
+    }
+    void WRITE(const uint8_t* P, size_t N) {
+        if (OUT && std::fwrite(P, 1, N, OUT.get()) != N) FAILEDWRITE = true;
+    }
+    bool FLUSH() {
+        if (OUT && std::fflush(OUT.get()) != 0) FAILEDWRITE = true;
+        return !FAILEDWRITE;
+    }
+
+    std::unique_ptr<std::FILE, DETAIL::FILECLOSER> OUT;
+    bool FAILEDWRITE = false;
+};
+
+// ---- Reading -----------------------------------------------------------------------
+
+/// The records of one turn, in the order the game asked for them by kind.
+struct TURN {
+    std::vector<REPLAY::MODE> MODES;
+    std::vector<double> TIMERS;
+    std::vector<double> SEEDS;
+    std::vector<ENGINE::EVENT> EVENTS;
+    bool PRESENTED = false;  // a FRAME record ends the turn (all but a last, unfinished one)
+    uint64_t HASH = 0;
+};
+
+struct SESSION {
+    std::vector<TURN> TURNS;
+    /// The file ended inside a record (a session that crashed while writing);
+    /// everything before that record was read.
+    bool TRUNCATED = false;
+    /// Turns that ended with a presented frame.
+    [[nodiscard]] int64_t FRAMES() const noexcept {
+        int64_t N = 0;
+        for (const TURN& T : TURNS) N += T.PRESENTED ? 1 : 0;
+        return N;
+    }
+};
+
+enum class READSTATUS : int32_t {
+    OK = 0,
+    CANNOTOPEN = 1,     // the file is missing or unreadable
+    NOTARECORDING = 2,  // the header is not one of ours
+    NEWERVERSION = 3,   // written by a later format version
+    CORRUPT = 4,        // an unknown record kind
+};
+
+namespace DETAIL {
+inline uint32_t GET32(const uint8_t* P) noexcept {
+    return uint32_t{P[0]} | uint32_t{P[1]} << 8 | uint32_t{P[2]} << 16 | uint32_t{P[3]} << 24;
+}
+inline double GETDOUBLE(const uint8_t* P) noexcept {
+    const uint64_t BITS = LOAD64(P);
+    double V = 0;
+    std::memcpy(&V, &BITS, sizeof V);
+    return V;
+}
+inline size_t PAYLOAD(uint8_t KIND) noexcept {
+    switch (static_cast<TAG>(KIND)) {
+        case TAG::MODE:
+        case TAG::EVENT: return 20;
+        case TAG::TIMER:
+        case TAG::SEED:
+        case TAG::FRAME: return 8;
+    }
+    return SIZE_MAX;
+}
+}  // namespace DETAIL
+
+/// Parses SIZE bytes of a recording into OUT (which is replaced). Every
+/// length is checked against what is left, so any byte string is safe to pass.
+inline READSTATUS READ(const uint8_t* DATA, size_t SIZE, SESSION& OUT) {
+    using namespace DETAIL;
+    OUT = SESSION{};
+    if (!DATA || SIZE < HEADERBYTES || std::memcmp(DATA, MAGIC, sizeof MAGIC) != 0) return READSTATUS::NOTARECORDING;
+    if (GET32(DATA + 8) > VERSION) return READSTATUS::NEWERVERSION;
+    OUT.TURNS.emplace_back();
+    size_t POS = HEADERBYTES;
+    while (POS < SIZE) {
+        const uint8_t KIND = DATA[POS];
+        const size_t N = PAYLOAD(KIND);
+        if (N == SIZE_MAX) {
+            OUT = SESSION{};
+            return READSTATUS::CORRUPT;
+        }
+        if (SIZE - POS - 1 < N) {
+            OUT.TRUNCATED = true;
+            break;
+        }
+        const uint8_t* P = DATA + POS + 1;
+        TURN& T = OUT.TURNS.back();
+        int32_t W[5] = {};
+        if (N == 20) {
+            for (int I = 0; I < 5; ++I) W[I] = static_cast<int32_t>(GET32(P + 4 * I));
+        }
+        switch (static_cast<TAG>(KIND)) {
+            case TAG::MODE: T.MODES.push_back({W[0], W[1], W[2], W[3], W[4]}); break;
+            case TAG::TIMER: T.TIMERS.push_back(GETDOUBLE(P)); break;
+            case TAG::SEED: T.SEEDS.push_back(GETDOUBLE(P)); break;
+            case TAG::EVENT: {
+                ENGINE::EVENT E{};
+                E.TYPE = W[0];
+                std::memcpy(reinterpret_cast<uint8_t*>(&E) + sizeof(int32_t), W + 1, 4 * sizeof(int32_t));
+                T.EVENTS.push_back(E);
+                break;
+            }
+            case TAG::FRAME:
+                T.PRESENTED = true;
+                T.HASH = LOAD64(P);
+                OUT.TURNS.emplace_back();
+                break;
+        }
+        POS += 1 + N;
+    }
+    const TURN& LAST = OUT.TURNS.back();
+    if (LAST.MODES.empty() && LAST.TIMERS.empty() && LAST.SEEDS.empty() && LAST.EVENTS.empty()) OUT.TURNS.pop_back();
+    return READSTATUS::OK;
+}
+
+/// Reads a recording file into OUT.
+inline READSTATUS READFILE(const std::string& FILE, SESSION& OUT) {
+    OUT = SESSION{};
+    std::unique_ptr<std::FILE, DETAIL::FILECLOSER> IN(std::fopen(FILE.c_str(), "rb"));
+    if (!IN) return READSTATUS::CANNOTOPEN;
+    std::vector<uint8_t> BYTES;
+    uint8_t CHUNK[1 << 16];
+    for (size_t N; (N = std::fread(CHUNK, 1, sizeof CHUNK, IN.get())) > 0;) BYTES.insert(BYTES.end(), CHUNK, CHUNK + N);
+    if (std::ferror(IN.get())) return READSTATUS::CANNOTOPEN;
+    return READ(BYTES.data(), BYTES.size(), OUT);
+}
+
+}  // namespace ORVEX::REPLAY

@@ -1,0 +1,222 @@
+// Recording a session on the headless backend and playing it back: the same
+// run again frame for frame, and the first turn that differs when the game
+// does something else.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <HEADLESS.h>
+#include <ORVEX.h>
+
+#include "../platform/common/REPLAY.h"
+
+using namespace ORVEX;
+using namespace ORVEX::ENGINE;
+namespace H = ORVEX::HEADLESS;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the game does differently when it is replayed, from turn AT on.
+enum class CHANGE { NONE, PIXEL, EXTRACLOCK, EXTRASEED, ENDEARLY };
+CHANGE PERTURB = CHANGE::NONE;
+int64_t AT = 0;
+
+constexpr int32_t W = 64;
+constexpr int32_t HT = 48;
+int64_t TURN = 0;
+double TOTAL = 0.0;
+uint32_t COLOUR = 0xFF2080C0u;
+int32_t SPAWNX = 0, SPAWNY = 0;
+
+void FILL(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, uint32_t V) {
+    gfx_image* S = gfx_screen_buffer();
+    for (int32_t Y = std::max(Y0, 0); Y < std::min(Y1, HT); ++Y) {
+        for (int32_t X = std::max(X0, 0); X < std::min(X1, W); ++X) {
+            std::memcpy(PLATFORM::IMAGEROW(S, static_cast<uint32_t>(Y)) + size_t(X) * 4, &V, 4);
+        }
+    }
+}
+
+// A small game whose picture depends on everything a recording must bring
+// back: where the pointer starts and where the platform reports it, the
+// elapsed times, and random numbers drawn on key presses from a seed that
+// differs from process to process.
+void ONFRAME(float ELAPSED, INPUTEVENT KIND, EVENT&) {
+    ++TURN;
+    TOTAL += ELAPSED;
+    if (KIND == INPUTEVENT::KEYPRESS) COLOUR = 0xFF000000u | static_cast<uint32_t>(sys_random(1) * 0xFFFFFF);
+    const bool CHANGED = TURN == AT;
+    if (CHANGED && PERTURB == CHANGE::EXTRACLOCK) (void)sys_timer();
+    if (CHANGED && PERTURB == CHANGE::EXTRASEED) sys_randomize(1.0, 0);
+    if (CHANGED && PERTURB == CHANGE::ENDEARLY) SHUTDOWN(BOOLEAN::TRUE);
+    int32_t PX = 0, PY = 0;
+    gfx_get_mouse(&PX, &PY, nullptr, nullptr, nullptr);
+    FILL(0, 0, W, HT, 0xFF000000u);
+    FILL(PX, PY, PX + 4, PY + 4, COLOUR);
+    FILL(SPAWNX, SPAWNY, SPAWNX + 2, SPAWNY + 2, 0xFF00FF00u);
+    FILL(0, 0, static_cast<int32_t>(TOTAL * 1000.0) % W, 1, 0xFFFFFFFFu);
+    if (CHANGED && PERTURB == CHANGE::PIXEL) FILL(W - 1, HT - 1, W, HT, 0xFF000001u);
+}
+
+void RUNGAME() {
+    ONINITIALIZE += [] {
+        gfx_get_mouse(&SPAWNX, &SPAWNY, nullptr, nullptr, nullptr);
+        sys_randomize(static_cast<double>(::getpid()), 0);
+        const int32_t SCR = NEWGAMESCREEN();
+        GAMESCREENS[SCR].ONFRAME += ONFRAME;
+        SHOW(SCR);
+    };
+    INITIALIZE(W, HT, BOOLEAN::FALSE, 0);
+}
+
+constexpr int64_t CLOSETURN = 60;
+
+// The recorded session: irregular turn lengths, a seed that is not 0, a
+// pointer that starts away from (0, 0), moves, key presses and a close.
+void RECORDSESSION(const std::string& FILE) {
+    if (!H::RECORD(FILE)) std::exit(2);
+    H::ADVANCE(7.25);
+    gfx_set_mouse(33, 22, -1, -1);
+    H::ONPRESENT([](int64_t T) {
+        H::ADVANCE(0.0005 * static_cast<double>(T % 7));
+        if (T == 5) H::PUSHMOUSEMOVE(50, 30);
+        if (T == 10 || T == 25) H::PUSHKEY(INPUTEVENT::KEYPRESS, 57, ' ');
+        if (T == 12) H::PUSHMOUSEBUTTON(INPUTEVENT::MOUSEBUTTONPRESS, 1);
+        if (T == 18) H::PUSHMOUSEMOVE(8, 40);
+        if (T == CLOSETURN) H::PUSHWINDOW(WINDOWEVENT::WINDOWCLOSE);
+    });
+    RUNGAME();
+    std::exit(H::STOPRECORDING() ? 0 : 3);
+}
+
+// A recording made in a child process, since a process runs the engine's
+// lifecycle only once.
+std::string RECORDED() {
+    const std::string FILE = (fs::temp_directory_path() / ("orvex-replay-" + std::to_string(::getpid()) +
+                                                           ".orvexrec")).string();
+    EXPECT_EXIT(RECORDSESSION(FILE), ::testing::ExitedWithCode(0), "");
+    return FILE;
+}
+
+}  // namespace
+
+TEST(Replay, RecordedSessionPlaysBackFrameForFrame) {
+    const std::string FILE = RECORDED();
+    REPLAY::SESSION SESSION;
+    ASSERT_EQ(REPLAY::READFILE(FILE, SESSION), REPLAY::READSTATUS::OK);
+    EXPECT_FALSE(SESSION.TRUNCATED);
+    size_t EVENTS = 0, SEEDS = 0, MODES = 0;
+    for (const auto& T : SESSION.TURNS) {
+        EVENTS += T.EVENTS.size();
+        SEEDS += T.SEEDS.size();
+        MODES += T.MODES.size();
+    }
+    EXPECT_EQ(SEEDS, 2u);
+    EXPECT_EQ(SESSION.TURNS[0].SEEDS[0], 7.25);  // the engine's, from the clock
+    EXPECT_EQ(MODES, 1u);
+    EXPECT_GE(EVENTS, 6u);  // the pushed ones and the moves of the pointer nudge
+    // the close is taken in the turn after it was pushed, and the loop's last
+    // unlock presents once more
+    EXPECT_EQ(SESSION.FRAMES(), CLOSETURN + 2);
+
+    ASSERT_TRUE(H::REPLAY(FILE));
+    RUNGAME();
+    const H::REPLAYRESULT R = H::REPLAYSTATUS();
+    EXPECT_FALSE(R.DIVERGED) << "turn " << R.TURN << ": " << R.REASON;
+    EXPECT_EQ(R.PLAYEDTURNS, R.RECORDEDTURNS);
+    EXPECT_EQ(R.RECORDEDTURNS, CLOSETURN + 2);
+    EXPECT_EQ(H::SCREENHASH(), SESSION.TURNS[static_cast<size_t>(SESSION.FRAMES() - 1)].HASH);
+    fs::remove(FILE);
+}
+
+class ReplayDivergence : public ::testing::TestWithParam<std::tuple<CHANGE, int64_t, int64_t, const char*>> {};
+
+TEST_P(ReplayDivergence, IsReportedAtTheFirstTurnThatDiffers) {
+    const auto [WHAT, WHEN, WANTTURN, REASON] = GetParam();
+    const std::string FILE = RECORDED();
+    PERTURB = WHAT;
+    AT = WHEN;
+    ASSERT_TRUE(H::REPLAY(FILE));
+    RUNGAME();
+    const H::REPLAYRESULT R = H::REPLAYSTATUS();
+    EXPECT_TRUE(R.DIVERGED);
+    EXPECT_EQ(R.TURN, WANTTURN);
+    EXPECT_NE(R.REASON.find(REASON), std::string::npos) << R.REASON;
+    if (WHAT == CHANGE::PIXEL) {
+        EXPECT_NE(R.RECORDEDHASH, R.PLAYEDHASH);
+    }
+    fs::remove(FILE);
+}
+
+// An early end shows first in the turn after the last one played, which
+// presents without reading the clock.
+INSTANTIATE_TEST_SUITE_P(
+    Replay, ReplayDivergence,
+    ::testing::Values(std::make_tuple(CHANGE::PIXEL, 30, 30, "frame differs"),
+                      std::make_tuple(CHANGE::EXTRACLOCK, 20, 20, "clock readings"),
+                      std::make_tuple(CHANGE::EXTRASEED, 3, 3, "seeds"),
+                      std::make_tuple(CHANGE::ENDEARLY, 40, 41, "clock readings")));
+
+TEST(Replay, CutShortRecordingPlaysToItsEndAndThenClosesTheGame) {
+    const std::string FILE = RECORDED();
+    std::vector<uint8_t> BYTES(fs::file_size(FILE));
+    std::ifstream(FILE, std::ios::binary).read(reinterpret_cast<char*>(BYTES.data()),
+                                               static_cast<std::streamsize>(BYTES.size()));
+    // cut about the middle of the session, inside a record
+    REPLAY::SESSION SESSION;
+    size_t CUT = BYTES.size() / 2;
+    for (; CUT < BYTES.size(); ++CUT) {
+        ASSERT_EQ(REPLAY::READ(BYTES.data(), CUT, SESSION), REPLAY::READSTATUS::OK);
+        if (SESSION.TRUNCATED) break;
+    }
+    fs::resize_file(FILE, CUT);
+    const int64_t KEPT = SESSION.FRAMES();
+    ASSERT_GT(KEPT, 5);
+    ASSERT_LT(KEPT, CLOSETURN);
+
+    ASSERT_TRUE(H::REPLAY(FILE));
+    RUNGAME();  // returns: the game is sent a close once the recording runs out
+    const H::REPLAYRESULT R = H::REPLAYSTATUS();
+    EXPECT_TRUE(R.DIVERGED);
+    EXPECT_EQ(R.TURN, KEPT + 1);
+    EXPECT_NE(R.REASON.find("recording ends after turn " + std::to_string(KEPT)), std::string::npos) << R.REASON;
+    EXPECT_EQ(R.PLAYEDTURNS, KEPT + 3);  // past the end, the close is taken one turn later
+    fs::remove(FILE);
+}
+
+TEST(Replay, FilesThatAreNoRecordingAreRefused) {
+    const std::string HEAD(REPLAY::MAGIC, sizeof REPLAY::MAGIC);
+    const std::string V1("\x01\0\0\0\0\0\0\0", 8);
+    const std::string V2("\x02\0\0\0\0\0\0\0", 8);
+    struct CASE {
+        const char* WHAT;
+        std::string BYTES;
+        REPLAY::READSTATUS WANT;
+    };
+    for (const CASE& C : {CASE{"empty", "", REPLAY::READSTATUS::NOTARECORDING},
+                          CASE{"a PNG", "\x89PNG\r\n\x1a\n0123456789abcdef", REPLAY::READSTATUS::NOTARECORDING},
+                          CASE{"header cut short", HEAD + "\x01", REPLAY::READSTATUS::NOTARECORDING},
+                          CASE{"later version", HEAD + V2, REPLAY::READSTATUS::NEWERVERSION},
+                          CASE{"unknown record", HEAD + V1 + "F01234567X", REPLAY::READSTATUS::CORRUPT},
+                          CASE{"header only", HEAD + V1, REPLAY::READSTATUS::OK}}) {
+        REPLAY::SESSION S;
+        EXPECT_EQ(REPLAY::READ(reinterpret_cast<const uint8_t*>(C.BYTES.data()), C.BYTES.size(), S), C.WANT)
+            << C.WHAT;
+        const std::string FILE = (fs::temp_directory_path() / ("orvex-notreplay-" + std::to_string(::getpid())))
+                                     .string();
+        std::ofstream(FILE, std::ios::binary) << C.BYTES;
+        EXPECT_EQ(H::REPLAY(FILE), C.WANT == REPLAY::READSTATUS::OK) << C.WHAT;
+        fs::remove(FILE);
+    }
+    EXPECT_FALSE(H::REPLAY("/no/such/recording"));
+    EXPECT_FALSE(H::REPLAY(fs::temp_directory_path().string()));  // a folder
+}
