@@ -40,6 +40,9 @@ std::vector<FRAME> FRAMES;
 // Called after every frame of the demo's screen with the number of frames so
 // far (1, 2, …); what it queues reaches the demo in the next frame.
 std::function<void(size_t)> SCRIPT;
+// Called at the end of every loop turn before the demo's screen has had a
+// frame, while the opening transition plays.
+std::function<void()> OPENING;
 
 constexpr double TURNSECONDS = 0.016;  // a loop turn as long as a frame of a 60 Hz display
 constexpr int32_t HOTSPOT = 5;         // the cursor's point is 5 pixels right of and below the pointer
@@ -48,10 +51,6 @@ void RECORD(float ELAPSED, INPUTEVENT, ENGINE::EVENT&) {
     FRAMES.push_back({THEBALL.RECT, THEBALL.VELOCITY, ISTRUE(THEBALL.HOVERED), ISTRUE(THEBALL.DRAGGING),
                       THEBALL.IMAGE.ALPHA(), ELAPSED});
 }
-
-// Called at the end of every loop turn before the demo's screen has had a
-// frame, while the opening transition plays.
-std::function<void()> OPENING;
 
 // Runs the demo from its entry point until it ends and returns its status.
 int RUNDEMO(std::function<void(size_t)> STEPS, std::function<void()> WHILEOPENING = nullptr) {
