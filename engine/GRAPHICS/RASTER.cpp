@@ -134,6 +134,7 @@ struct ROWCTX {
     int32_t KERNELBPP;       // bytes per pixel read from a blend mode's parameter
     gfx_blend_proc CALLBACK;
     void* PARAM;
+    const uint8_t* TABLE;    // INTERPOLATION on the AVX2 path: see COSINEHALF
 };
 
 // One row of 32-bit pixels. Chosen once per blit; the call per row is the
@@ -384,6 +385,79 @@ ORVEX_TARGET_AVX2 void CALLBACKROWAVX2(uint32_t* __restrict D, const uint32_t* _
     CALLBACKROW(D, S, N, C);
 }
 
+// INTERPOLATION: its channel result is COSINETABLE[s] + COSINETABLE[d], two
+// table reads per channel that keep the compiled kernel scalar. Here the
+// table is read by byte shuffles instead, 32 bytes at a time. It is point
+// symmetric, T[v] = 128 - T[255 - v], so the upper half suffices: HALF[j] =
+// T[128 + j], and T[v] = 128 - HALF[127 - v] below 128. A shuffle reads 16
+// entries; the index of each pass is biased so that bytes meant for another
+// pass come out 0.
+ORVEX_TARGET_AVX2 inline __m256i COSINE32(__m256i v, const uint8_t* HALF) noexcept {
+    const __m256i upper = _mm256_cmpgt_epi8(_mm256_setzero_si256(), v);  // v >= 128
+    __m256i j = _mm256_xor_si256(v, _mm256_xor_si256(upper, _mm256_set1_epi8(0x7F)));  // v - 128, or 127 - v
+    const __m256i bias = _mm256_set1_epi8(0x70);  // 0..15 stay below 0x80, anything else saturates above
+    const __m256i sixteen = _mm256_set1_epi8(16);
+    __m256i half = _mm256_setzero_si256();
+    for (int k = 0; k < 8; ++k) {
+        const __m256i part = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(HALF + 16 * k)));
+        half = _mm256_or_si256(half, _mm256_shuffle_epi8(part, _mm256_adds_epu8(j, bias)));
+        j = _mm256_sub_epi8(j, sixteen);
+    }
+    return _mm256_blendv_epi8(_mm256_sub_epi8(_mm256_set1_epi8(static_cast<char>(128)), half), half, upper);
+}
+
+// The blend frame of BLENDMODES.h on eight 32-bit pixels with channel
+// results C, in 16-bit lanes: round((d * (255 - a) + c * a) / 255) for red,
+// green and blue, the source's alpha byte, and the target whole where the
+// source alpha is below 26.
+ORVEX_TARGET_AVX2 inline __m256i BLENDFRAME8(__m256i s, __m256i d, __m256i c) noexcept {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i spreadlo = _mm256_setr_epi8(3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7, -128,
+                                              3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7, -128);
+    const __m256i spreadhi =
+        _mm256_setr_epi8(11, -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15, -128, 11, -128, 11,
+                         -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15, -128);
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i round = _mm256_set1_epi16(127);
+    const __m256i one = _mm256_set1_epi16(1);
+    auto mix = [&](__m256i d16, __m256i c16, __m256i a16) {
+        // d * (255 - a) + c * a + 127 <= 65152, and so is x / 255 by shifts
+        const __m256i x = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(d16, _mm256_sub_epi16(full, a16)), _mm256_mullo_epi16(c16, a16)), round);
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+    };
+    const __m256i lo = mix(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(c, zero), _mm256_shuffle_epi8(s, spreadlo));
+    const __m256i hi = mix(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(c, zero), _mm256_shuffle_epi8(s, spreadhi));
+    const __m256i alphabyte = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    const __m256i mixed = _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), s, alphabyte);
+    const __m256i faint = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(BLENDER::BLENDMATH::LOWESTBLENDEDALPHA)),
+                                             _mm256_srli_epi32(s, 24));
+    return _mm256_blendv_epi8(mixed, d, faint);
+}
+
+ORVEX_TARGET_AVX2 void INTERPOLATIONROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
+                                            const ROWCTX& C) noexcept {
+    size_t i = 0;
+    for (; i + 8 <= N; i += 8) {
+        const __m256i s = LOAD8(S + i);
+        const __m256i d = LOAD8(D + i);
+        // T[s] + T[d] is at most 256: the saturating add is the frame's clamp
+        const __m256i c = _mm256_adds_epu8(COSINE32(s, C.TABLE), COSINE32(d, C.TABLE));
+        STORE8(D + i, BLENDFRAME8(s, d, c));
+    }
+    for (; i < N; ++i) D[i] = BLENDER::BLENDMODE_INTERPOLATION(S[i], D[i], 4);
+}
+
+// The upper half of the cosine table, or null when the table is not point
+// symmetric and the shuffles would not read it right.
+const uint8_t* COSINEHALF(uint8_t (&HALF)[128]) noexcept {
+    for (int j = 0; j < 128; ++j) {
+        if (BLENDER::COSINETABLE[127 - j] + BLENDER::COSINETABLE[128 + j] != 128) return nullptr;
+        HALF[j] = BLENDER::COSINETABLE[128 + j];
+    }
+    return HALF;
+}
+
 // The portable blend loop compiled for AVX2: the kernels vectorise eight pixels at a time.
 template <BLENDKERNEL K, int32_t FIXEDBPP>
 ORVEX_TARGET_AVX2 void BLENDROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
@@ -466,6 +540,14 @@ void RUNCALLBACK(const BLIT& B, PATH P) noexcept {
         ROWCTX ctx{};
         ctx.KERNELBPP = *static_cast<const int32_t*>(B.PARAM);
         if (B.BPP == 4 && WORDALIGNED(B)) {
+#if ORVEX_RASTER_AVX2
+            uint8_t half[128];
+            if (P == PATH::AVX2 && mode == BLENDER::INTERPOLATIONMODE && ctx.KERNELBPP == 4 &&
+                (ctx.TABLE = COSINEHALF(half)) != nullptr) {
+                RUNROWS(B, INTERPOLATIONROWAVX2, ctx);
+                return;
+            }
+#endif
             RUNROWS(B, BLENDMODEROW(mode, P, ctx.KERNELBPP == 4), ctx);
             return;
         }
