@@ -165,6 +165,16 @@ void RELEASE() {
     SDL_Quit();
 }
 
+// An invisible video driver that nobody asked for by name.
+bool INVISIBLEDRIVER() {
+    const char* DRIVER = SDL_GetCurrentVideoDriver();
+    if (!DRIVER) return true;
+    const std::string NAME = DRIVER;
+    if (NAME != "offscreen" && NAME != "dummy") return false;
+    const char* ASKED = SDL_getenv("SDL_VIDEODRIVER");
+    return !ASKED || NAME != ASKED;
+}
+
 bool VIDEOUP() {
     auto& ST = S();
     if (ST.VIDEO) return true;
@@ -177,6 +187,12 @@ bool VIDEOUP() {
     // window's close event, and a game that refused the first would be asked twice.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (INVISIBLEDRIVER()) {
+        // Without a display SDL falls back to drivers that show nothing; a
+        // game would then run where nobody can see or close it.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     ST.VIDEO = true;
     if (!ST.HOOKED) ST.HOOKED = std::atexit(RELEASE) == 0;
     if (ST.CURSOR >= 0) SDL_ShowCursor(ST.CURSOR ? SDL_ENABLE : SDL_DISABLE);
