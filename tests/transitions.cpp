@@ -248,18 +248,22 @@ TEST(TransitionPaint, EveryEffectMatchesItsRule) {
     }
 }
 
-// Pictures of other depths take the one-pixel-at-a-time way.
-TEST(TransitionPaint, ZoomOfEightBitPictures) {
+// Pictures of other depths take the plain gfx_put ways (the ALPHA
+// background and the fade's blend need 32 bits and draw nothing there).
+TEST(TransitionPaint, EveryEffectOnEightBitPictures) {
     SCREENANDPICTURES(8);
     const BITMAP BEFORE = PATTERN(3, false, 8);
-    for (const std::vector<double>& V : {std::vector<double>{3.3, 2.7, 20.6, 11.2}, {0, 0, W, H}}) {
-        T::ZOOMINEFFECT::INIT(EASING::LINEAR, 1.0f);
-        for (int32_t I = 1; I <= 4; ++I) T::ZOOMINEFFECT::ANIM->VALUE(I, V[static_cast<size_t>(I - 1)]);
+    for (const PAINTCASE& K : PAINTCASES) {
+        SCOPED_TRACE("effect " + std::to_string(static_cast<int>(K.E)) + " at " + std::to_string(K.V[0]));
+        const EFFECTOPS OPS = OPSOF(K.E);
+        OPS.INIT(EASING::LINEAR, 1.0f);
+        for (size_t I = 0; I < K.V.size(); ++I) (*OPS.ANIM)->VALUE(static_cast<int32_t>(I + 1), K.V[I]);
         BITMAP REF = BEFORE;
-        RULE(TRANSITIONEFFECT::ZOOMIN, V, REF, T::OLDBITMAP, T::NEWBITMAP);
+        RULE(K.E, K.V, REF, T::OLDBITMAP, T::NEWBITMAP);
         BITMAP DEST = BEFORE;
-        T::ZOOMINEFFECT::ONPAINT(DEST);
-        EXPECT_EQ(PIXELSOF(DEST.HANDLE()), PIXELSOF(REF.HANDLE()));
+        OPS.ONPAINT(DEST);
+        EXPECT_EQ(DIFF(PIXELSOF(DEST.HANDLE()), PIXELSOF(REF.HANDLE())), "");
+        OPS.ANIM->reset();
     }
 }
 
