@@ -465,7 +465,8 @@ void EXPECTPAINTSFOLLOWTHERULE(const BITMAP& OLD, const BITMAP& NEW) {
 class TransitionLoop : public ::testing::TestWithParam<LOOPCASE> {};
 
 std::string LOOPNAME(const ::testing::TestParamInfo<LOOPCASE>& INFO) {
-    static const char* const NAMES[] = {"none", "fade", "slidein", "slideout", "zoomin", "zoomout", "hstripes", "vstripes"};
+    static const char* const NAMES[] = {"none",   "fade",    "slidein",  "slideout",
+                                        "zoomin", "zoomout", "hstripes", "vstripes"};
     return std::string(NAMES[static_cast<int>(INFO.param.E)]) + "_easing" +
            std::to_string(static_cast<int>(INFO.param.EASE));
 }
