@@ -32,7 +32,8 @@ OFFSET FROM(TRANSITIONDIRECTION DIR, double W, double H) noexcept {
 }  // namespace
 
 void INIT(EFFECT::EASING EASING, float DURATION) {
-    // the outgoing picture leaves towards the opposite corner of where an incoming one would start
+    // the outgoing picture moves away from the named side, to the opposite of
+    // where an incoming one would start
     const OFFSET START = FROM(DIRECTION, SCREENRESOLUTION.WIDTH, SCREENRESOLUTION.HEIGHT);
     SUPPORT::STARTANIMATION(ANIM, {{0, -START.X}, {0, -START.Y}}, EASING, DURATION);
 }
