@@ -58,8 +58,5 @@ void ADDLOOP() {
         ->Unit(benchmark::kMillisecond);
 }
 
-// Rows of features that have not landed yet register nothing.
-void ADDIMAGEOPS() {}
-void ADDTRANSITIONS() {}
 
 }  // namespace ORVEXBENCH

@@ -1,0 +1,141 @@
+// Whole-picture operations against memcpy of the same picture: the filters
+// of APPLYFILTER, ALPHA (set) with a preserved channel, and one painted turn
+// of the screen transitions, half-way through.
+#include <ORVEX.h>
+
+#include <cstring>
+
+#include "BENCH.h"
+
+namespace ORVEXBENCH {
+
+namespace {
+
+using ORVEX::GRAPHICS::BITMAP;
+using ORVEX::GRAPHICS::BITMAPFILTER;
+namespace TRANSITION = ORVEX::ENGINE::TRANSITION;
+
+void MEMCPYPICTURE(benchmark::State& STATE, const PICTURESIZE& S) {
+    IMAGE src = SOURCEPICTURE(S.W, S.H);
+    IMAGE dst = TARGETPICTURE(S.W, S.H);
+    const size_t bytes = size_t{src->pitch} * src->height;
+    for (auto _ : STATE) {
+        std::memcpy(ORVEX::PLATFORM::IMAGEPIXELS(dst.get()), ORVEX::PLATFORM::IMAGEPIXELS(src.get()), bytes);
+        benchmark::ClobberMemory();
+    }
+    COUNTPIXELS(STATE, S);
+}
+
+void ADDPEER(const std::string& CASE, const PICTURESIZE& S) {
+    ADD(CASE, S, "memcpy", [S](benchmark::State& STATE) { MEMCPYPICTURE(STATE, S); });
+}
+
+// ---- Filters ----
+
+struct FILTERCASE {
+    const char* NAME;
+    BITMAPFILTER FILTER;
+    int32_t SETTING;  // what PARAM points to, where the filter takes an integer
+};
+
+void FILTERBENCH(benchmark::State& STATE, const PICTURESIZE& S, const FILTERCASE& F) {
+    IMAGE src = SOURCEPICTURE(S.W, S.H);
+    BITMAP bmp(src.get());
+    int32_t setting = F.SETTING;
+    ORVEX::COLOR::RGBTRIPLE offset(30, -20, 10);
+    void* param = F.FILTER == BITMAPFILTER::COLOROFFSET ? static_cast<void*>(&offset) : &setting;
+    for (auto _ : STATE) {
+        bmp.APPLYFILTER(F.FILTER, param, nullptr);
+        benchmark::ClobberMemory();
+    }
+    COUNTPIXELS(STATE, S);
+}
+
+// ---- Fade: ALPHA (set) rescales the alpha bytes from the preserved channel ----
+
+void FADEBENCH(benchmark::State& STATE, const PICTURESIZE& S) {
+    IMAGE src = SOURCEPICTURE(S.W, S.H);
+    BITMAP bmp(src.get());
+    bmp.PRESERVEALPHACHANNEL();
+    uint8_t alpha = 0;
+    for (auto _ : STATE) {
+        alpha = static_cast<uint8_t>(alpha + 37);  // a new opacity every turn, as a fade has
+        bmp.ALPHA(alpha);
+        benchmark::ClobberMemory();
+    }
+    COUNTPIXELS(STATE, S);
+}
+
+// ---- Transitions ----
+
+struct EFFECTCASE {
+    const char* NAME;
+    void (*INIT)(ORVEX::EFFECT::EASING, float);
+    void (*PAINT)(BITMAP&);
+    std::unique_ptr<ORVEX::EFFECT::ANIMATION>* ANIM;
+};
+
+void EFFECTBENCH(benchmark::State& STATE, const PICTURESIZE& S, const EFFECTCASE& E) {
+    // the effects size themselves by the screen resolution and paint the two
+    // screen-sized pictures; the target is a picture of the same size
+    ORVEX::ENGINE::SCREENRESOLUTION = ORVEX::ENGINE::RESOLUTION{S.W, S.H};
+    IMAGE oldpic = TARGETPICTURE(S.W, S.H, 3);
+    IMAGE newpic = TARGETPICTURE(S.W, S.H, 4);
+    IMAGE target = TARGETPICTURE(S.W, S.H, 5);
+    TRANSITION::OLDBITMAP.COPY(oldpic.get(), 0, 0, 0, 0);
+    TRANSITION::NEWBITMAP.COPY(newpic.get(), 0, 0, 0, 0);
+    TRANSITION::DIRECTION = ORVEX::ENGINE::TRANSITIONDIRECTION::FROMLEFT;
+    BITMAP dest(target.get());
+    E.INIT(ORVEX::EFFECT::EASING::LINEAR, 1.0f);
+    ORVEX::EFFECT::ANIMATION* anim = E.ANIM->get();
+    if (!anim) {
+        STATE.SkipWithError("the effect made no animation");
+        return;
+    }
+    for (int32_t i = 1; i <= anim->NUMVALUES(); ++i) anim->VALUE(i, (anim->STARTVALUE(i) + anim->ENDVALUE(i)) / 2);
+    for (auto _ : STATE) {
+        E.PAINT(dest);
+        benchmark::ClobberMemory();
+    }
+    E.ANIM->reset();
+    TRANSITION::OLDBITMAP.DESTROY();
+    TRANSITION::NEWBITMAP.DESTROY();
+    COUNTPIXELS(STATE, S);
+}
+
+}  // namespace
+
+void ADDIMAGEOPS() {
+    static const FILTERCASE FILTERS[] = {
+        {"grayscale", BITMAPFILTER::GRAYSCALE, 0}, {"brightness", BITMAPFILTER::BRIGHTNESS, 20},
+        {"contrast", BITMAPFILTER::CONTRAST, 30},  {"coloroffset", BITMAPFILTER::COLOROFFSET, 0},
+        {"invertfilter", BITMAPFILTER::INVERT, 0}, {"flip", BITMAPFILTER::FLIP, 3},
+    };
+    for (const PICTURESIZE& s : SIZES) {
+        for (const FILTERCASE& f : FILTERS) {
+            ADD(f.NAME, s, "orvex", [s, &f](benchmark::State& STATE) { FILTERBENCH(STATE, s, f); });
+            ADDPEER(f.NAME, s);
+        }
+        ADD("fade", s, "orvex", [s](benchmark::State& STATE) { FADEBENCH(STATE, s); });
+        ADDPEER("fade", s);
+    }
+}
+
+void ADDTRANSITIONS() {
+    static const EFFECTCASE EFFECTS[] = {
+        {"zoom", TRANSITION::ZOOMINEFFECT::INIT, TRANSITION::ZOOMINEFFECT::ONPAINT, &TRANSITION::ZOOMINEFFECT::ANIM},
+        {"stripes", TRANSITION::HSTRIPESEFFECT::INIT, TRANSITION::HSTRIPESEFFECT::ONPAINT,
+         &TRANSITION::HSTRIPESEFFECT::ANIM},
+        {"slide", TRANSITION::SLIDEINEFFECT::INIT, TRANSITION::SLIDEINEFFECT::ONPAINT, &TRANSITION::SLIDEINEFFECT::ANIM},
+        {"fade_transition", TRANSITION::FADEEFFECT::INIT, TRANSITION::FADEEFFECT::ONPAINT,
+         &TRANSITION::FADEEFFECT::ANIM},
+    };
+    for (const PICTURESIZE& s : SIZES) {
+        for (const EFFECTCASE& e : EFFECTS) {
+            ADD(e.NAME, s, "orvex", [s, &e](benchmark::State& STATE) { EFFECTBENCH(STATE, s, e); });
+            ADDPEER(e.NAME, s);
+        }
+    }
+}
+
+}  // namespace ORVEXBENCH
