@@ -212,6 +212,13 @@ bool HIDEACCEPTED(int32_t SCR) {
     return CANCEL == BOOLEAN::FALSE;
 }
 
+// The outgoing and incoming screens' pictures, opaque black to begin with.
+bool MAKEPICTURES() {
+    const RESOLUTION& R = SCREENRESOLUTION;
+    return ISTRUE(TRANSITION::OLDBITMAP.CREATE(R.WIDTH, R.HEIGHT, 0xFF000000u, 32)) &&
+           ISTRUE(TRANSITION::NEWBITMAP.CREATE(R.WIDTH, R.HEIGHT, 0xFF000000u, 32));
+}
+
 }  // namespace
 
 void SHOW(int32_t SCR, TRANSITIONEFFECT TRANSMETHOD, TRANSITIONDIRECTION TRANSDIR, EFFECT::EASING EASING,
@@ -219,11 +226,11 @@ void SHOW(int32_t SCR, TRANSITIONEFFECT TRANSMETHOD, TRANSITIONDIRECTION TRANSDI
     if (!ISSCREEN(SCR)) return;
     const bool FIRST = ACTIVEGAMESCREEN < 0;
     GAMESCREENS[SCR].ONSHOW.RAISE();
-    if (TRANSMETHOD != TRANSITIONEFFECT::NONE) {
+    // Without the two pictures the switch happens at once: an empty picture
+    // would stand for the screen and the paint handlers would draw onto it.
+    if (TRANSMETHOD != TRANSITIONEFFECT::NONE && MAKEPICTURES()) {
         using TRANSITION::NEWBITMAP;
         using TRANSITION::OLDBITMAP;
-        OLDBITMAP.CREATE(SCREENRESOLUTION.WIDTH, SCREENRESOLUTION.HEIGHT, 0xFF000000u, 32);
-        NEWBITMAP.CREATE(SCREENRESOLUTION.WIDTH, SCREENRESOLUTION.HEIGHT, 0xFF000000u, 32);
         if (!FIRST) {
             ACTIVE().ONPAINT.RAISE(OLDBITMAP);
             if (!HIDEACCEPTED(SCR)) return;
