@@ -1,0 +1,138 @@
+// Golden-frame tests for games: run a game on the headless backend for a
+// number of turns under a scripted input stream and a fixed clock, and
+// compare chosen frames bit for bit with PNG files kept next to the tests.
+// Link Orvex::testing (it brings Orvex::platform_headless with it).
+//
+//     TEST(MyGame, TitleAndFirstJump) {
+//         ORVEX::TESTING::GOLDENRUN RUN;
+//         RUN.GOLDENDIR = "tests/golden";
+//         RUN.SECONDSPERTURN = 1.0 / 60;
+//         RUN.INPUT.MOUSEMOVE(10, 320, 200).KEY(40, ORVEX::ENGINE::INPUTEVENT::KEYPRESS, 57, ' ');
+//         RUN.FRAMES = {{1, "title"}, {90, "first-jump"}};
+//         const auto RESULT = ORVEX::TESTING::RUNGOLDEN(RUN, [] { MYGAME_MAIN(); });
+//         EXPECT_TRUE(RESULT.PASSED) << RESULT.MESSAGE;
+//     }
+//
+// New or changed pictures are written as golden files by running the test
+// with the environment variable ORVEX_UPDATE_GOLDEN=1 (or RUN.UPDATE = true);
+// look at them before committing them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HEADLESS.h"
+#include "PLATFORM.h"
+
+namespace ORVEX::TESTING {
+
+/// Input events by turn. An event for turn T is queued when turn T − 1 ends
+/// (turn 1's before the game starts) and the engine takes one queued event
+/// per turn, so with an empty queue it reaches the game in turn T; events
+/// already waiting (several for one turn, or the moves that the engine's
+/// own pointer warps cause when the first screen is shown) go first.
+class INPUTSCRIPT {
+public:
+    INPUTSCRIPT& EVENT(int64_t TURN, const ENGINE::EVENT& E);
+    /// KIND is KEYPRESS, KEYRELEASE or KEYREPEAT; SCANCODE a PC set-1 code.
+    INPUTSCRIPT& KEY(int64_t TURN, ENGINE::INPUTEVENT KIND, int32_t SCANCODE, int32_t ASCII = 0);
+    /// A move to (X, Y); DX and DY are measured from the previous move.
+    INPUTSCRIPT& MOUSEMOVE(int64_t TURN, int32_t X, int32_t Y);
+    INPUTSCRIPT& MOUSEBUTTON(int64_t TURN, ENGINE::INPUTEVENT KIND, int32_t BUTTON);
+    INPUTSCRIPT& WHEEL(int64_t TURN, ENGINE::INPUTEVENT KIND, int32_t POSITION);
+    INPUTSCRIPT& WINDOW(int64_t TURN, ENGINE::WINDOWEVENT KIND);
+
+    /// Queues the events of TURN.
+    void QUEUE(int64_t TURN) const;
+
+private:
+    struct ITEM {
+        int64_t TURN;
+        std::function<void()> PUSH;
+    };
+    std::vector<ITEM> ITEMS;
+};
+
+/// A frame to compare: the picture presented at the end of TURN (1, 2, …)
+/// against GOLDENDIR/NAME.png.
+struct GOLDENFRAME {
+    int64_t TURN = 0;
+    std::string NAME;
+};
+
+struct GOLDENRUN {
+    /// Turns to run; the game is then shut down (SHUTDOWN(TRUE)) at the end
+    /// of that turn. 0 runs to the last frame of FRAMES.
+    int64_t TURNS = 0;
+    /// Length of every loop turn on the clock the game reads; the loop's own
+    /// 1 ms sleep is part of it, so values below 0.001 mean 0.001.
+    double SECONDSPERTURN = 0.001;
+    INPUTSCRIPT INPUT;
+    std::vector<GOLDENFRAME> FRAMES;
+    /// Folder of the golden files.
+    std::string GOLDENDIR = ".";
+    /// Where a failing frame leaves NAME.actual.png and NAME.diff.png
+    /// (created when needed).
+    std::string OUTPUTDIR = "golden-output";
+    /// Write the frames to GOLDENDIR instead of comparing them. Also on when
+    /// the environment variable ORVEX_UPDATE_GOLDEN is set to anything but
+    /// an empty string or "0".
+    bool UPDATE = false;
+};
+
+/// How two images differ.
+struct DIFFERENCE {
+    bool SAMESIZE = true;
+    /// Pixels whose 32 bits differ (alpha counts); 0 when the sizes differ.
+    int64_t COUNT = 0;
+    /// The first differing pixel in row order, and its two values.
+    int32_t X = -1;
+    int32_t Y = -1;
+    uint32_t EXPECTED = 0;
+    uint32_t ACTUAL = 0;
+    [[nodiscard]] bool SAME() const noexcept { return SAMESIZE && COUNT == 0; }
+};
+
+/// Compares two 32-bit images pixel by pixel; images of another depth, or a
+/// null one, count as differing in size.
+[[nodiscard]] DIFFERENCE COMPAREIMAGES(const gfx_image* ACTUAL, const gfx_image* EXPECTED);
+
+/// What happened to one frame.
+struct FRAMERESULT {
+    GOLDENFRAME FRAME;
+    bool PASSED = false;
+    DIFFERENCE DIFF;
+    /// Files written for it: the golden file (UPDATE), or the actual frame and
+    /// the difference image (a failure); empty when none.
+    std::vector<std::string> WRITTEN;
+    /// One line saying what went wrong, empty when it passed.
+    std::string MESSAGE;
+};
+
+struct GOLDENRESULT {
+    bool PASSED = false;
+    /// The failing frames' lines (and anything else that went wrong), one per
+    /// line; the golden files written when updating.
+    std::string MESSAGE;
+    std::vector<FRAMERESULT> FRAMES;
+    /// Turns the game ran.
+    int64_t TURNSRUN = 0;
+};
+
+/// Compares FRAME with RUN.GOLDENDIR/WHICH.NAME.png, or writes it there when
+/// updating. On a difference or a missing golden file, writes
+/// RUN.OUTPUTDIR/NAME.actual.png and (when the sizes agree)
+/// RUN.OUTPUTDIR/NAME.diff.png: the golden picture dimmed to grey with every
+/// differing pixel in full red. A NAME may contain folders ("level1/start").
+[[nodiscard]] FRAMERESULT CHECKFRAME(const gfx_image* FRAME, const GOLDENFRAME& WHICH, const GOLDENRUN& RUN);
+
+/// Runs GAME (a function that calls ORVEX::ENGINE::INITIALIZE, as a game's
+/// entry point does) on a fresh headless backend (HEADLESS::RESET) under
+/// RUN's input and clock, takes the frames RUN asks for and checks each.
+/// A game runs once per process, so each call belongs in a test of its own.
+[[nodiscard]] GOLDENRESULT RUNGOLDEN(const GOLDENRUN& RUN, const std::function<void()>& GAME);
+
+}  // namespace ORVEX::TESTING
