@@ -53,6 +53,7 @@ void COUNTPIXELS(benchmark::State& STATE, const PICTURESIZE& SIZE);
 void ADDRASTER();
 void ADDBLENDS();
 void ADDIMAGEOPS();
+void ADDRESIZE();
 void ADDPNG();
 void ADDTRANSITIONS();
 void ADDLOOP();  // last: it runs the engine's main loop, once per process
