@@ -1,7 +1,10 @@
 // The PNG decoder and the bitmap loaders on top of it: PngSuite against an
 // independent decode, corrupt, truncated and hostile input, sub-rectangles.
 #include <gtest/gtest.h>
+
 #include <zlib.h>
+
+#include "SHAREDDATA.h"
 
 #include <algorithm>
 #include <atomic>
@@ -57,7 +60,7 @@ void operator delete(void* P, std::align_val_t) noexcept { std::free(P); }
 
 namespace {
 
-const fs::path SUITE = fs::path(ORVEX_SHARED_DIR) / "pngsuite";
+const fs::path SUITE = ORVEXTEST::PNGSUITE();
 
 std::string READBYTES(const fs::path& PATH) {
     std::ifstream IN(PATH, std::ios::binary);
@@ -130,6 +133,7 @@ std::string MAKEPNG(uint32_t W, uint32_t H, int DEPTH, int COLOR, const std::str
 // Every valid PngSuite image decodes, from the file and from memory, to the
 // pixels of the independent decode: same size, bytes blue, green, red, alpha.
 TEST(Png, SuiteMatchesIndependentDecode) {
+    ORVEX_NEEDS_PNGSUITE();
     const auto FILES = SUITEFILES(false);
     ASSERT_EQ(FILES.size(), 161u);
     for (const auto& PATH : FILES) {
@@ -167,6 +171,7 @@ TEST(Png, SuiteMatchesIndependentDecode) {
 
 // Refused quietly: nothing reaches stderr (libpng's own handlers print).
 TEST(Png, CorruptSuiteFilesAreRefused) {
+    ORVEX_NEEDS_PNGSUITE();
     const auto FILES = SUITEFILES(true);
     ASSERT_EQ(FILES.size(), 14u);
     ::testing::internal::CaptureStderr();
@@ -184,6 +189,7 @@ TEST(Png, CorruptSuiteFilesAreRefused) {
 // Cut anywhere, a file is refused: inside the header, inside the pixel data,
 // and just before IEND, for a plain and an interlaced image.
 TEST(Png, EveryTruncationIsRefused) {
+    ORVEX_NEEDS_PNGSUITE();
     for (const char* NAME : {"basn0g01.png", "basi6a08.png"}) {
         SCOPED_TRACE(NAME);
         const std::string DATA = READBYTES(SUITE / NAME);
@@ -202,6 +208,7 @@ TEST(Png, EveryTruncationIsRefused) {
 }
 
 TEST(Png, RefusedArguments) {
+    ORVEX_NEEDS_PNGSUITE();
     const std::string DATA = READBYTES(SUITE / "basn0g01.png");
     const std::string PATH = (SUITE / "basn0g01.png").string();
     const auto SIZE = static_cast<int32_t>(DATA.size());
@@ -251,6 +258,7 @@ TEST(Png, HostileSizesAreRefusedBeforeAllocating) {
 
 // tRNS on 16-bit samples compares all 16 bits, before the low byte is dropped.
 TEST(Png, SixteenBitTransparencyComparesWholeSamples) {
+    ORVEX_NEEDS_PNGSUITE();
     const std::string RAW("\0\x12\x34\x12\x99", 5);
     const IMAGE GREY = FROMMEMORY(MAKEPNG(2, 1, 16, 0, RAW, std::string("\x12\x34", 2)));
     ASSERT_NE(GREY.IMG, nullptr);
@@ -261,6 +269,7 @@ TEST(Png, SixteenBitTransparencyComparesWholeSamples) {
 // ---- The bitmap loaders ------------------------------------------------------------
 
 TEST(Png, WholeImageLoadsWithoutScreenModeAndSubRectanglesNeedOne) {
+    ORVEX_NEEDS_PNGSUITE();
     const std::string PATH = (SUITE / "basn6a08.png").string();
     BITMAP WHOLE;
     ASSERT_EQ(WHOLE.LOADFROMFILE(PATH, 0, 0, 0, 0), BOOLEAN::TRUE);
@@ -276,6 +285,7 @@ TEST(Png, WholeImageLoadsWithoutScreenModeAndSubRectanglesNeedOne) {
 }
 
 TEST(Png, SubRectanglesKeepTheirSizeAndFillTheRestWithClearMagenta) {
+    ORVEX_NEEDS_PNGSUITE();
     gfx_set_mode(64, 64, 32, 1, 0, 0);
     const std::string PATH = (SUITE / "basn6a08.png").string();
     const std::string DATA = READBYTES(PATH);
@@ -316,6 +326,7 @@ TEST(Png, SubRectanglesKeepTheirSizeAndFillTheRestWithClearMagenta) {
 // A load replaces the former image and its saved channel, keeps the opacity,
 // and a failed load leaves the bitmap empty.
 TEST(Png, LoadingReplacesTheImageAndFailureEmptiesIt) {
+    ORVEX_NEEDS_PNGSUITE();
     gfx_set_mode(64, 64, 32, 1, 0, 0);
     BITMAP B(4, 4, 0xFF102030u, 32);
     B.PRESERVEALPHACHANNEL();
