@@ -134,6 +134,7 @@ TEST_F(ScreenshotFiles, RefusedImagesAndPathsWriteNothing) {
                           CASE{"a folder in the way", DEEP, DIR.string()}}) {
         EXPECT_FALSE(ISTRUE(SAVEPNG(C.IMG, C.NAME))) << C.WHAT;
     }
+    EXPECT_FALSE(ISTRUE(BITMAP().SAVETOFILE(FILE("keep.png"))));  // an empty bitmap
     std::ifstream KEPT(FILE("keep.png"));
     std::string TEXT;
     KEPT >> TEXT;
@@ -165,8 +166,8 @@ TEST_F(ScreenshotFiles, ScreenshotIsAnIndependentCopyOfTheScreen) {
     std::memset(PLATFORM::IMAGEPIXELS(HEADLESS::SCREEN()), 0, size_t{HEADLESS::SCREEN()->pitch} * 7);
     EXPECT_EQ(SHOT.PIXEL({3, 4}), WANT[4 * 23 + 3]);
 
-    // the screenshot round-trips through a file like any image
-    ASSERT_TRUE(ISTRUE(SAVEPNG(SHOT.HANDLE(), FILE("shot.png"))));
+    // the screenshot round-trips through a file like any bitmap
+    ASSERT_TRUE(ISTRUE(SHOT.SAVETOFILE(FILE("shot.png"))));
     BITMAP BACK(FILE("shot.png"));
     ASSERT_EQ(BACK.WIDTH(), 23u);
     for (int32_t Y = 0; Y < 7; ++Y) {

@@ -190,6 +190,9 @@ public:
     void APPLYFILTER(BITMAPFILTER FILTER, void* PARAM, FILTERPROC PROC);
     /// Gives the image a new size, resampled as METHOD says.
     void RESIZE(int32_t W, int32_t H, RESIZEMETHOD METHOD);
+    /// Writes the image to a PNG file, alpha included (GRAPHICS/SCREENSHOT.h:
+    /// SAVEPNG); FALSE for an empty or non-32-bit bitmap or a failed write.
+    [[nodiscard]] BOOLEAN SAVETOFILE(const std::string& FILENAME) const;
 
 private:
     void TAKEFIELDSFROM(gfx_image* H) noexcept;

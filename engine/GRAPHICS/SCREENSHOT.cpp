@@ -110,6 +110,8 @@ BOOLEAN SAVEPNG(const gfx_image* IMG, const std::string& FILENAME) {
     return BOOLEAN::TRUE;
 }
 
+BOOLEAN BITMAP::SAVETOFILE(const std::string& FILENAME) const { return SAVEPNG(IMGHANDLE, FILENAME); }
+
 BOOLEAN TAKESCREENSHOT(BITMAP& INTO) {
     INTO.DESTROY();
     const gfx_image* SCREEN = gfx_screen_buffer();
