@@ -420,7 +420,7 @@ ORVEX_TARGET_AVX2 inline __m256i BLENDFRAME8(__m256i s, __m256i d, __m256i c) no
     const __m256i full = _mm256_set1_epi16(255);
     const __m256i round = _mm256_set1_epi16(127);
     const __m256i one = _mm256_set1_epi16(1);
-    auto mix = [&](__m256i d16, __m256i c16, __m256i a16) {
+    auto mix = [&](__m256i d16, __m256i c16, __m256i a16) ORVEX_TARGET_AVX2 {  // clang: lambdas do not inherit the target
         // d * (255 - a) + c * a + 127 <= 65152, and so is x / 255 by shifts
         const __m256i x = _mm256_add_epi16(
             _mm256_add_epi16(_mm256_mullo_epi16(d16, _mm256_sub_epi16(full, a16)), _mm256_mullo_epi16(c16, a16)), round);
