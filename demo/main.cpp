@@ -109,7 +109,7 @@ void SIMULATE(float FELAPSED) {
         V.X = V.X * FRICTION;
     }
     // walls; there is no ceiling, a ball thrown high comes back down
-    if (R.X < 0 || R.X + R.W > SCREEN.WIDTH) {
+    if (R.X < 0 || int64_t{R.X} + R.W > SCREEN.WIDTH) {  // 64 bits: a runaway ball reaches the 32-bit limit
         R.X = R.X < 0 ? 0 : SCREEN.WIDTH - R.W;
         // a wall gives back twice the floor's share: the ball leaves it faster
         V.X = V.X * -RESTITUTION * 2.0;
