@@ -108,7 +108,7 @@ ORVEX_INLINE void PICKROW(uint8_t* __restrict OUT, const uint8_t* __restrict ROW
 
 template <int32_t BPP>
 ORVEX_INLINE void PICKALL(gfx_image* DST, const gfx_image* SRC, const AXIS& XA, const AXIS& YA) noexcept {
-    bool IDENTITY = XA.COVERED == static_cast<int32_t>(SRC->width);
+    bool IDENTITY = true;  // the old columns in order: whole rows are copied
     for (int32_t X = 0; IDENTITY && X < XA.COVERED; ++X) IDENTITY = XA.LO[X] == X;
     const size_t BYTES = static_cast<size_t>(XA.COVERED) * BPP;
     for (int32_t Y = 0; Y < YA.COVERED; ++Y) {
