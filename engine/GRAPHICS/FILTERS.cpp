@@ -88,25 +88,65 @@ ORVEX_CLONES void OFFSETROWS(void* PIXELS, int32_t W, int32_t H, int32_t PITCH, 
     });
 }
 
-// Contrast as exact integers: with K = (c + 100)^2 the value
+// Contrast in exact integers: with K = (c + 100)^2 the value
 // (v / 255 - 0.5) * (K / 10000) * 255 + 127.5 is N / 20000 where
-// N = 2K v + 2550000 - 255K. Clamping N to 0..5100000 clamps the value to
-// 0..255. N is exact in single precision and N / 20000 keeps exact halves
-// exact while every other quotient stays 1/20000 or more from a half. The
-// result is left in the low bits of ROUNDSMALL's sum, above the constant's
-// own bits, so placing it is one shift or mask.
-ORVEX_INLINE uint32_t CONTRASTBITS(uint32_t V, int32_t K2, int32_t C) noexcept {
-    int32_t N = static_cast<int32_t>(V) * K2 + C;
-    N = N < 0 ? 0 : N > 5100000 ? 5100000 : N;
-    return std::bit_cast<uint32_t>(static_cast<float>(N) / 20000.0f + 12582912.0f);
+// N = (2v - 255) K + 2550000. Below 0 it is 0, above 255 it is 255, and
+// otherwise N / 20000 rounded half to even.
+uint32_t CONTRASTLEVEL(int32_t V, int32_t K) noexcept {
+    const int32_t N = (2 * V - 255) * K + 2550000;
+    if (N < 0) return 0;
+    if (N > 5100000) return 255;
+    const int32_t Q = N / 20000;
+    const int32_t TWICE = 2 * (N % 20000);
+    return static_cast<uint32_t>(TWICE > 20000 || (TWICE == 20000 && Q % 2 == 1) ? Q + 1 : Q);
 }
 
-ORVEX_CLONES void CONTRASTROWS(void* PIXELS, int32_t W, int32_t H, int32_t PITCH, int32_t K) noexcept {
-    const int32_t K2 = 2 * K;
-    const int32_t C = 2550000 - 255 * K;
-    EACHPIXEL(PIXELS, W, H, PITCH, [K2, C](uint32_t P) {
-        return (P & ALPHABYTE) | CONTRASTBITS(P >> 16 & 0xFFu, K2, C) << 16 |
-               (CONTRASTBITS(P >> 8 & 0xFFu, K2, C) << 8 & 0xFF00u) | (CONTRASTBITS(P & 0xFFu, K2, C) & 0xFFu);
+// The 256 levels of a setting fall on a line: level(v) = clamp((v P + Q) >> 21)
+// for some P near (K / 10000) 2^21 and some Q, which the per-pixel loop then
+// evaluates in plain 32-bit integers. FITLINE derives P and Q from the exact
+// levels, so the line gives those levels or is not used (every setting from
+// -100 to 100 has one; the tests check all of them).
+constexpr int32_t LINESHIFT = 21;
+
+struct LINE {
+    int32_t P = 0, Q = 0;
+    bool FOUND = false;
+};
+
+LINE FITLINE(const uint8_t (&LEVEL)[256], int32_t K) noexcept {
+    const int64_t P0 = ((int64_t{K} << LINESHIFT) + 5000) / 10000;
+    for (int64_t P = P0 - 3; P <= P0 + 3; ++P) {
+        // floor((v P + Q) / 2^21) must be the level; at the clamped ends only
+        // its own side counts
+        int64_t QLO = INT64_MIN, QHI = INT64_MAX;
+        for (int64_t V = 0; V < 256; ++V) {
+            const int64_t E = LEVEL[V];
+            if (E > 0) QLO = std::max(QLO, (E << LINESHIFT) - P * V);
+            if (E < 255) QHI = std::min(QHI, ((E + 1) << LINESHIFT) - 1 - P * V);
+        }
+        if (QLO > QHI || QLO < INT32_MIN || QLO > INT32_MAX) continue;
+        // v P + Q must stay a 32-bit value over the whole range
+        if (P < 0 || 255 * P + QLO > INT32_MAX) continue;
+        return {static_cast<int32_t>(P), static_cast<int32_t>(QLO), true};
+    }
+    return {};
+}
+
+ORVEX_INLINE uint32_t ONLINE(uint32_t V, int32_t P, int32_t Q) noexcept {
+    const int32_t T = (static_cast<int32_t>(V) * P + Q) >> LINESHIFT;
+    return static_cast<uint32_t>(T < 0 ? 0 : T > 255 ? 255 : T);
+}
+
+ORVEX_CLONES void CONTRASTROWS(void* PIXELS, int32_t W, int32_t H, int32_t PITCH, int32_t P, int32_t Q) noexcept {
+    EACHPIXEL(PIXELS, W, H, PITCH, [P, Q](uint32_t X) {
+        return PACK(X, ONLINE(X >> 16 & 0xFFu, P, Q), ONLINE(X >> 8 & 0xFFu, P, Q), ONLINE(X & 0xFFu, P, Q));
+    });
+}
+
+// The levels looked up one by one, for a setting without a line.
+void CONTRASTLOOKUP(void* PIXELS, int32_t W, int32_t H, int32_t PITCH, const uint8_t (&LEVEL)[256]) noexcept {
+    EACHPIXEL(PIXELS, W, H, PITCH, [&LEVEL](uint32_t X) {
+        return PACK(X, LEVEL[X >> 16 & 0xFFu], LEVEL[X >> 8 & 0xFFu], LEVEL[X & 0xFFu]);
     });
 }
 
@@ -232,7 +272,16 @@ void BRIGHTNESS(void* PIXELS, int32_t W, int32_t H, int32_t BPP, int32_t PITCH, 
 void CONTRAST(void* PIXELS, int32_t W, int32_t H, int32_t BPP, int32_t PITCH, void* PARAM) {
     if (!USABLE(PIXELS, W, H, BPP) || !PARAM) return;
     const int32_t C = MATH::CONSTRAIN(*static_cast<const int32_t*>(PARAM), -100, 100);
-    if (C != 0) CONTRASTROWS(PIXELS, W, H, PITCH, (C + 100) * (C + 100));
+    if (C == 0) return;  // every level stays as it is
+    const int32_t K = (C + 100) * (C + 100);
+    uint8_t LEVEL[256];
+    for (int32_t V = 0; V < 256; ++V) LEVEL[V] = static_cast<uint8_t>(CONTRASTLEVEL(V, K));
+    const LINE L = FITLINE(LEVEL, K);
+    if (L.FOUND) {
+        CONTRASTROWS(PIXELS, W, H, PITCH, L.P, L.Q);
+    } else {
+        CONTRASTLOOKUP(PIXELS, W, H, PITCH, LEVEL);
+    }
 }
 
 void COLOROFFSET(void* PIXELS, int32_t W, int32_t H, int32_t BPP, int32_t PITCH, void* PARAM) {
