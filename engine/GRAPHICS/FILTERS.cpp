@@ -69,7 +69,7 @@ ORVEX_CLONES void GRAYROWS(void* PIXELS, int32_t W, int32_t H, int32_t PITCH) no
         // 1000 x (0.299 r + 0.587 g + 0.114 b) is an integer S, so the gray
         // is S / 1000 rounded half to even. In single precision S is exact and
         // the quotient keeps exact halves exact, while every other quotient
-        // stays more than 1/1000 from a half, far beyond its rounding error.
+        // stays 1/1000 or more from a half, far beyond its rounding error.
         const int32_t S = 299 * static_cast<int32_t>(P >> 16 & 0xFFu) + 587 * static_cast<int32_t>(P >> 8 & 0xFFu) +
                           114 * static_cast<int32_t>(P & 0xFFu);
         const uint32_t GRAY = ROUNDSMALL(static_cast<float>(S) / 1000.0f);
