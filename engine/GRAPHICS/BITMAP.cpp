@@ -93,11 +93,7 @@ BITMAP::BITMAP(BITMAP&& OTHER) noexcept { *this = std::move(OTHER); }
 BITMAP& BITMAP::operator=(const BITMAP& OTHER) {
     if (this == &OTHER) return *this;
     DESTROY();
-    IW = OTHER.IW;
-    IH = OTHER.IH;
-    IBPP = OTHER.IBPP;
-    IPITCH = OTHER.IPITCH;
-    IALPHA = OTHER.IALPHA;
+    TAKESIZESFROM(OTHER);
     if (OTHER.IMGHANDLE) {
         const gfx_image* SRC = OTHER.IMGHANDLE;
         const size_t BYTES = sizeof(gfx_image) + static_cast<size_t>(SRC->pitch) * SRC->height;
@@ -117,17 +113,21 @@ BITMAP& BITMAP::operator=(const BITMAP& OTHER) {
 BITMAP& BITMAP::operator=(BITMAP&& OTHER) noexcept {
     if (this == &OTHER) return *this;
     DESTROY();
-    IW = OTHER.IW;
-    IH = OTHER.IH;
-    IBPP = OTHER.IBPP;
-    IPITCH = OTHER.IPITCH;
-    IALPHA = OTHER.IALPHA;
+    TAKESIZESFROM(OTHER);
     IMGHANDLE = std::exchange(OTHER.IMGHANDLE, nullptr);
     IALPHACHANNEL = std::exchange(OTHER.IALPHACHANNEL, nullptr);
     return *this;
 }
 
 BITMAP::~BITMAP() { DESTROY(); }
+
+void BITMAP::TAKESIZESFROM(const BITMAP& OTHER) noexcept {
+    IW = OTHER.IW;
+    IH = OTHER.IH;
+    IBPP = OTHER.IBPP;
+    IPITCH = OTHER.IPITCH;
+    IALPHA = OTHER.IALPHA;
+}
 
 void BITMAP::DESTROY() noexcept {
     gfx_image_destroy(IMGHANDLE);

@@ -196,6 +196,8 @@ public:
 
 private:
     void TAKEFIELDSFROM(gfx_image* H) noexcept;
+    /// The size fields and the opacity of another bitmap, not its buffers.
+    void TAKESIZESFROM(const BITMAP& OTHER) noexcept;
 
     int32_t IW = 0;
     int32_t IH = 0;
