@@ -1,6 +1,8 @@
 // The benchmark program: the engine and its peers on the same pictures in
 // the same run. Registration is explicit so that the main-loop benchmark,
 // which can run only once per process, comes last.
+#include <chrono>
+#include <cstring>
 #include <random>
 
 #include <HEADLESS.h>
@@ -8,6 +10,8 @@
 #include "BENCH.h"
 
 namespace ORVEXBENCH {
+
+using ORVEX::PLATFORM::IMAGEPIXELS;
 
 void NEEDSCREEN() {
     if (gfx_screen_buffer()) return;
@@ -39,6 +43,19 @@ IMAGE PICTURE(int32_t W, int32_t H, uint32_t SEED, bool SOURCE) {
         }
     }
     return img;
+}
+
+// A few tenths of a second of memory traffic before the first measurement,
+// so that the first benchmark does not pay for the processor leaving its
+// idle clock.
+void WARMUP() {
+    IMAGE a = SOURCEPICTURE(1920, 1080), b = TARGETPICTURE(1920, 1080);
+    const size_t bytes = size_t{a->pitch} * a->height;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until) {
+        std::memcpy(IMAGEPIXELS(b.get()), IMAGEPIXELS(a.get()), bytes);
+        benchmark::ClobberMemory();
+    }
 }
 
 }  // namespace
@@ -74,6 +91,7 @@ int main(int argc, char** argv) {
     ORVEXBENCH::ADDLOOP();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    ORVEXBENCH::WARMUP();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
