@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BITMAP.h"
+#include "VECTORIZE.h"
 
 // The blends below must be evaluated exactly as written, each product and sum
 // rounded to double on its own.
@@ -14,18 +15,6 @@
 #pragma STDC FP_CONTRACT OFF
 #endif
 
-// The row loops are plain code for the compiler to vectorise; on x86-64
-// they are also built for AVX2 and the loader picks the build the processor
-// runs best.
-#if defined(__x86_64__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define ORVEX_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
-#endif
-#ifndef ORVEX_CLONES
-#define ORVEX_CLONES
-#endif
-#define ORVEX_INLINE inline __attribute__((always_inline))
 
 namespace ORVEX::GRAPHICS {
 
