@@ -16,6 +16,14 @@
 // scaled to fit inside black bands, and pointer positions stay in screen
 // pixels. Alt+Enter itself never reaches the game.
 //
+// Scaling (SDLPLATFORM.h): flag 8 makes the window resizable with the
+// picture scaled to fit, flag 16 scales by whole factors only; with either,
+// full screen covers the desktop at its own resolution instead of switching
+// modes. The window is high-DPI aware: the picture is placed in the output's
+// pixels and pointer positions, which come in window units (points), are
+// mapped through the same placement (platform/common/SCALING.h), so what the
+// game is told and what it sees agree to the pixel.
+//
 // Mouse double click: a press that SDL counts as the second (fourth, …) click
 // of a run comes out as MOUSEBUTTONPRESS followed by MOUSEBUTTONDOUBLECLICK,
 // so press and release always pair up. Wheel positions Z and W are running
@@ -41,7 +49,10 @@
 
 #include "PLATFORM.h"
 #include "RANDOM.h"
+#include "REPLAY.h"
+#include "SCALING.h"
 #include "SDLKEYS.h"
+#include "SDLPLATFORM.h"
 
 namespace ORVEX::SDLBACKEND {
 
@@ -53,14 +64,10 @@ using ENGINE::WINDOWEVENT;
 
 constexpr int32_t FULLSCREENFLAG = 1;
 constexpr int32_t NOSWITCHFLAG = 4;
+constexpr int32_t SCALINGFLAGS = SDLPLATFORM::RESIZABLE | SDLPLATFORM::INTEGERSCALING;
 
 struct IMAGEDELETER {
     void operator()(gfx_image* IMG) const noexcept { PLATFORM::FREEIMAGE(IMG); }
-};
-
-// Where the screen lands inside the window (letterboxed when the sizes differ).
-struct VIEW {
-    int32_t X = 0, Y = 0, W = 1, H = 1;
 };
 
 // Translated events not yet handed out: one SDL event can make two.
@@ -97,8 +104,10 @@ struct STATE {
     bool FULLSCREEN = false;
     int WINDOWX = SDL_WINDOWPOS_CENTERED;  // where the window was before full screen
     int WINDOWY = SDL_WINDOWPOS_CENTERED;
+    int WINDOWW = 0;  // and its size
+    int WINDOWH = 0;
     bool SWALLOWENTER = false;  // the release of an Alt+Enter that switched modes
-    VIEW SCREENVIEW;
+    PLATFORM::WINDOWMAPPING MAPPING;  // the picture in the window, for the pointer
 
     // Presentation
     std::vector<uint8_t> LASTFRAME;  // the screen's pixels as last presented
@@ -124,6 +133,7 @@ struct STATE {
     std::vector<uint32_t> MODES;
     size_t NEXTMODE = 0;
     PLATFORM::RANDOMGENERATOR RANDOM;
+    REPLAY::WRITER RECORDER;
 };
 
 // The backend's state, built on first use and never destroyed, so that a
@@ -155,6 +165,7 @@ void CLOSEWINDOW() {
 void RELEASE() {
     auto& ST = S();
     ST.CLOSED = true;
+    ST.RECORDER.CLOSE();
     CLOSEWINDOW();
     ST.SCREEN.reset();
     std::vector<uint8_t>().swap(ST.LASTFRAME);
@@ -186,6 +197,9 @@ bool VIDEOUP() {
     // One close request per click: without this SDL adds SDL_QUIT to the
     // window's close event, and a game that refused the first would be asked twice.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Windows: window sizes in scaled points and the picture in real pixels,
+    // as on other high-DPI systems, instead of a blurred bitmap stretch.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (INVISIBLEDRIVER()) {
         // Without a display SDL falls back to drivers that show nothing; a
@@ -199,18 +213,27 @@ bool VIDEOUP() {
     return true;
 }
 
-// The largest rectangle of the screen's shape centred in an OUTW x OUTH area.
-VIEW FIT(int32_t SCREENW, int32_t SCREENH, int32_t OUTW, int32_t OUTH) {
-    if (OUTW <= 0 || OUTH <= 0) return {0, 0, SCREENW, SCREENH};
-    VIEW V{0, 0, OUTW, OUTH};
-    if (int64_t{OUTW} * SCREENH > int64_t{OUTH} * SCREENW) {
-        V.W = std::max<int32_t>(1, static_cast<int32_t>(int64_t{SCREENW} * OUTH / SCREENH));
-    } else {
-        V.H = std::max<int32_t>(1, static_cast<int32_t>(int64_t{SCREENH} * OUTW / SCREENW));
+PLATFORM::SCALEMODE SCALING() {
+    return S().FLAGS & SDLPLATFORM::INTEGERSCALING ? PLATFORM::SCALEMODE::INTEGER : PLATFORM::SCALEMODE::FIT;
+}
+
+// Where the screen lands in an OUTW x OUTH output (letterboxed when the sizes differ).
+PLATFORM::VIEWRECT PLACE(int32_t SCREENW, int32_t SCREENH, int32_t OUTW, int32_t OUTH) {
+    return PLATFORM::PLACEPICTURE(SCREENW, SCREENH, OUTW, OUTH, SCALING());
+}
+
+// The size of what the picture is drawn into, in pixels.
+std::pair<int, int> OUTPUTSIZE() {
+    auto& ST = S();
+    int W = 0;
+    int H = 0;
+    if (ST.RENDERER) {
+        SDL_GetRendererOutputSize(ST.RENDERER, &W, &H);
+    } else if (SDL_Surface* OUT = SDL_GetWindowSurface(ST.WINDOW)) {
+        W = OUT->w;
+        H = OUT->h;
     }
-    V.X = (OUTW - V.W) / 2;
-    V.Y = (OUTH - V.H) / 2;
-    return V;
+    return {W, H};
 }
 
 void UPDATEVIEW() {
@@ -219,26 +242,27 @@ void UPDATEVIEW() {
     int W = 0;
     int H = 0;
     SDL_GetWindowSize(ST.WINDOW, &W, &H);
-    ST.SCREENVIEW = FIT(static_cast<int32_t>(ST.SCREEN->width), static_cast<int32_t>(ST.SCREEN->height), W, H);
+    const auto [OUTW, OUTH] = OUTPUTSIZE();
+    ST.MAPPING = PLATFORM::MAPWINDOW(static_cast<int32_t>(ST.SCREEN->width), static_cast<int32_t>(ST.SCREEN->height),
+                                     W, H, OUTW, OUTH, SCALING());
 }
 
-int64_t FLOORDIV(int64_t A, int64_t B) { return A / B - (A % B != 0 && (A < 0) != (B < 0)); }
+// Keeps the pointer mapping on the output the picture was just drawn into.
+void FOLLOWOUTPUT(int OUTW, int OUTH) {
+    const auto& M = S().MAPPING;
+    if (M.OUTW != OUTW || M.OUTH != OUTH) UPDATEVIEW();
+}
 
-// Window pixels to screen pixels and back.
+// Window units to screen pixels and back.
 std::pair<int32_t, int32_t> TOSCREEN(int32_t X, int32_t Y) {
     const auto& ST = S();
-    const VIEW& V = ST.SCREENVIEW;
     if (!ST.SCREEN) return {X, Y};
-    return {static_cast<int32_t>(FLOORDIV((int64_t{X} - V.X) * ST.SCREEN->width, V.W)),
-            static_cast<int32_t>(FLOORDIV((int64_t{Y} - V.Y) * ST.SCREEN->height, V.H))};
+    return PLATFORM::WINDOWTOSCREEN(ST.MAPPING, X, Y);
 }
 std::pair<int32_t, int32_t> TOWINDOW(int32_t X, int32_t Y) {
     const auto& ST = S();
-    const VIEW& V = ST.SCREENVIEW;
     if (!ST.SCREEN) return {X, Y};
-    // the centre of the screen pixel, so that TOSCREEN gives X, Y back
-    return {static_cast<int32_t>(V.X + FLOORDIV((2 * int64_t{X} + 1) * V.W, 2 * int64_t{ST.SCREEN->width})),
-            static_cast<int32_t>(V.Y + FLOORDIV((2 * int64_t{Y} + 1) * V.H, 2 * int64_t{ST.SCREEN->height}))};
+    return PLATFORM::SCREENTOWINDOW(ST.MAPPING, X, Y);
 }
 
 void UPDATEINTERVAL() {
@@ -282,42 +306,57 @@ bool PREPAREOUTPUT() {
     return MAKERENDERER();
 }
 
+// A scaled game covers the desktop as it is; others switch the display's mode.
+Uint32 FULLSCREENKIND() {
+    return S().FLAGS & SCALINGFLAGS ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{SDL_WINDOW_FULLSCREEN};
+}
+
 bool OPENWINDOW(int32_t W, int32_t H, bool FULLSCREEN) {
     auto& ST = S();
+    const bool RESIZABLE = (ST.FLAGS & SDLPLATFORM::RESIZABLE) != 0;
     if (ST.WINDOW) {
         // a new mode for the open window
         if (ST.FULLSCREEN) SDL_SetWindowFullscreen(ST.WINDOW, 0);
         ST.FULLSCREEN = false;
+        SDL_SetWindowResizable(ST.WINDOW, RESIZABLE ? SDL_TRUE : SDL_FALSE);
         SDL_SetWindowSize(ST.WINDOW, W, H);
         SDL_SetWindowPosition(ST.WINDOW, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        ST.WINDOWX = ST.WINDOWY = SDL_WINDOWPOS_CENTERED;
-        if (FULLSCREEN && SDL_SetWindowFullscreen(ST.WINDOW, SDL_WINDOW_FULLSCREEN) != 0) return false;
+        if (FULLSCREEN && SDL_SetWindowFullscreen(ST.WINDOW, FULLSCREENKIND()) != 0) return false;
     } else {
-        const Uint32 FLAGS = SDL_WINDOW_SHOWN | (FULLSCREEN ? Uint32{SDL_WINDOW_FULLSCREEN} : Uint32{0});
+        const Uint32 FLAGS = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI |
+                             (RESIZABLE ? Uint32{SDL_WINDOW_RESIZABLE} : Uint32{0}) |
+                             (FULLSCREEN ? FULLSCREENKIND() : Uint32{0});
         ST.WINDOW = SDL_CreateWindow(ST.TITLE.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H, FLAGS);
         if (!ST.WINDOW) return false;
         // key events carry their characters; SDL's separate text input (and
         // an input method window) is not needed
         SDL_StopTextInput();
     }
+    // the window a switch back from full screen returns to
+    ST.WINDOWX = ST.WINDOWY = SDL_WINDOWPOS_CENTERED;
+    ST.WINDOWW = W;
+    ST.WINDOWH = H;
     ST.FULLSCREEN = FULLSCREEN;
     SDL_SetWindowMouseGrab(ST.WINDOW, ST.CLIP ? SDL_TRUE : SDL_FALSE);
     return true;
 }
 
-void TOGGLEFULLSCREEN() {
+bool SWITCHFULLSCREEN() {
     auto& ST = S();
+    if (!ST.WINDOW || !ST.SCREEN) return false;
     if (!ST.FULLSCREEN) {
         SDL_GetWindowPosition(ST.WINDOW, &ST.WINDOWX, &ST.WINDOWY);
-        if (SDL_SetWindowFullscreen(ST.WINDOW, SDL_WINDOW_FULLSCREEN) != 0) return;
+        SDL_GetWindowSize(ST.WINDOW, &ST.WINDOWW, &ST.WINDOWH);
+        if (SDL_SetWindowFullscreen(ST.WINDOW, FULLSCREENKIND()) != 0) return false;
         ST.FULLSCREEN = true;
     } else {
-        if (SDL_SetWindowFullscreen(ST.WINDOW, 0) != 0) return;
+        if (SDL_SetWindowFullscreen(ST.WINDOW, 0) != 0) return false;
         ST.FULLSCREEN = false;
-        SDL_SetWindowSize(ST.WINDOW, static_cast<int>(ST.SCREEN->width), static_cast<int>(ST.SCREEN->height));
+        SDL_SetWindowSize(ST.WINDOW, ST.WINDOWW, ST.WINDOWH);
         SDL_SetWindowPosition(ST.WINDOW, ST.WINDOWX, ST.WINDOWY);
     }
     WINDOWCHANGED();
+    return true;
 }
 
 // ---- Presentation ----------------------------------------------------------------
@@ -326,6 +365,7 @@ bool PRESENTSURFACE() {
     auto& ST = S();
     SDL_Surface* OUT = SDL_GetWindowSurface(ST.WINDOW);
     if (!OUT) return false;
+    FOLLOWOUTPUT(OUT->w, OUT->h);
     const gfx_image* IMG = ST.SCREEN.get();
     const int W = static_cast<int>(IMG->width);
     const int H = static_cast<int>(IMG->height);
@@ -347,7 +387,7 @@ bool PRESENTSURFACE() {
                                                                H, 32, static_cast<int>(IMG->pitch), FORMAT);
         if (!FROM) return false;
         SDL_SetSurfaceBlendMode(FROM, SDL_BLENDMODE_NONE);
-        const VIEW V = FIT(W, H, OUT->w, OUT->h);
+        const PLATFORM::VIEWRECT V = PLACE(W, H, OUT->w, OUT->h);
         SDL_Rect TO{V.X, V.Y, V.W, V.H};
         // black bands around the picture
         const SDL_Rect BANDS[] = {{0, 0, OUT->w, V.Y},
@@ -372,7 +412,8 @@ bool PRESENTTEXTURE() {
     int OUTW = 0;
     int OUTH = 0;
     SDL_GetRendererOutputSize(ST.RENDERER, &OUTW, &OUTH);
-    const VIEW V = FIT(static_cast<int32_t>(IMG->width), static_cast<int32_t>(IMG->height), OUTW, OUTH);
+    const PLATFORM::VIEWRECT V = PLACE(static_cast<int32_t>(IMG->width), static_cast<int32_t>(IMG->height), OUTW, OUTH);
+    FOLLOWOUTPUT(OUTW, OUTH);
     const SDL_Rect TO{V.X, V.Y, V.W, V.H};
     SDL_SetRenderDrawColor(ST.RENDERER, 0, 0, 0, 255);
     SDL_RenderClear(ST.RENDERER);
@@ -425,7 +466,7 @@ void TRANSLATEKEY(const SDL_KeyboardEvent& K) {
     if (K.keysym.scancode == SDL_SCANCODE_RETURN && !(ST.FLAGS & NOSWITCHFLAG)) {
         // Alt+Enter belongs to the platform: it switches modes and the game never sees it
         if (DOWN && (MOD & KMOD_ALT)) {
-            if (!K.repeat && ST.WINDOW && ST.SCREEN) TOGGLEFULLSCREEN();
+            if (!K.repeat) SWITCHFULLSCREEN();
             ST.SWALLOWENTER = true;
             return;
         }
@@ -561,7 +602,9 @@ std::pair<int32_t, int32_t> SYSTEMPOINTER() {
 
 using ORVEX::SDLBACKEND::S;
 
-void gfx_set_mode(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags, int32_t /*refresh*/) {
+namespace {
+
+void SETMODE(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags) {
     namespace B = ORVEX::SDLBACKEND;
     auto& ST = S();
     ST.SCREEN.reset();
@@ -588,6 +631,14 @@ void gfx_set_mode(int32_t width, int32_t height, int32_t depth, int32_t pages, i
     ST.LASTMOVEY = ST.POINTERY = Y;
 }
 
+}  // namespace
+
+void gfx_set_mode(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags, int32_t /*refresh*/) {
+    auto& ST = S();
+    SETMODE(width, height, depth, pages, flags);
+    if (ST.RECORDER.ISOPEN()) ST.RECORDER.MODE({width, height, flags, ST.POINTERX, ST.POINTERY});
+}
+
 gfx_image* gfx_screen_buffer() { return S().SCREEN.get(); }
 
 void gfx_set_title(const char* text) {
@@ -599,7 +650,11 @@ void gfx_set_title(const char* text) {
 
 void gfx_lock() {}
 
-void gfx_unlock(int32_t, int32_t) { ORVEX::SDLBACKEND::PRESENT(); }
+void gfx_unlock(int32_t, int32_t) {
+    auto& ST = S();
+    if (ST.SCREEN && ST.RECORDER.ISOPEN()) ST.RECORDER.FRAME(ORVEX::REPLAY::FRAMEHASH(ST.SCREEN.get()));
+    ORVEX::SDLBACKEND::PRESENT();
+}
 
 int32_t gfx_poll_event(ORVEX::ENGINE::EVENT* event) {
     namespace B = ORVEX::SDLBACKEND;
@@ -619,6 +674,7 @@ int32_t gfx_poll_event(ORVEX::ENGINE::EVENT* event) {
     }
     if (!GOT) return 0;
     B::APPLY(TAKEN);
+    if (ST.RECORDER.ISOPEN()) ST.RECORDER.EVENT(TAKEN);
     *event = TAKEN;
     return 1;
 }
@@ -677,7 +733,10 @@ void gfx_set_mouse(int32_t x, int32_t y, int32_t cursor, int32_t clip) {
 
 double sys_timer() {
     static const auto EPOCH = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - EPOCH).count();
+    const double NOW = std::chrono::duration<double>(std::chrono::steady_clock::now() - EPOCH).count();
+    auto& ST = S();
+    if (ST.RECORDER.ISOPEN()) ST.RECORDER.TIMER(NOW);
+    return NOW;
 }
 
 void sys_sleep(int32_t milliseconds, int32_t /*flag*/) {
@@ -685,6 +744,34 @@ void sys_sleep(int32_t milliseconds, int32_t /*flag*/) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void sys_randomize(double seed, int32_t /*algorithm*/) { S().RANDOM.SEED(seed); }
+void sys_randomize(double seed, int32_t /*algorithm*/) {
+    auto& ST = S();
+    ST.RANDOM.SEED(seed);
+    if (ST.RECORDER.ISOPEN()) ST.RECORDER.SEED(seed);
+}
 
 double sys_random(int32_t n) { return n == 0 ? S().RANDOM.PREVIOUS() : S().RANDOM.NEXT(); }
+
+// ---- Beyond the platform interface (SDLPLATFORM.h) ------------------------------------
+
+namespace ORVEX::SDLPLATFORM {
+
+bool TOGGLEFULLSCREEN() { return SDLBACKEND::SWITCHFULLSCREEN(); }
+
+bool ISFULLSCREEN() { return SDLBACKEND::S().WINDOW && SDLBACKEND::S().FULLSCREEN; }
+
+bool RECORD(const std::string& FILE) {
+    auto& ST = SDLBACKEND::S();
+    if (ST.CLOSED || !ST.RECORDER.OPEN(FILE)) return false;
+    // the exit hook closes the file, even when the window never opened
+    if (!ST.HOOKED) ST.HOOKED = std::atexit(SDLBACKEND::RELEASE) == 0;
+    if (ST.SCREEN) {
+        ST.RECORDER.MODE({static_cast<int32_t>(ST.SCREEN->width), static_cast<int32_t>(ST.SCREEN->height), ST.FLAGS,
+                          ST.POINTERX, ST.POINTERY});
+    }
+    return true;
+}
+
+bool STOPRECORDING() { return SDLBACKEND::S().RECORDER.CLOSE(); }
+
+}  // namespace ORVEX::SDLPLATFORM
