@@ -220,3 +220,60 @@ TEST(Replay, FilesThatAreNoRecordingAreRefused) {
     EXPECT_FALSE(H::REPLAY("/no/such/recording"));
     EXPECT_FALSE(H::REPLAY(fs::temp_directory_path().string()));  // a folder
 }
+
+namespace {
+
+// The frame hash as docs/REPLAY.md describes it, written from that text:
+// recordings made by one build must check against another.
+uint64_t DOCUMENTEDHASH(const gfx_image* IMG) {
+    constexpr uint64_t P1 = 0x9E3779B185EBCA87ull, P2 = 0xC2B2AE3D27D4EB4Full, P3 = 0x165667B19E3779F9ull;
+    const auto ROTL = [](uint64_t V, int K) { return (V << K) | (V >> (64 - K)); };
+    const auto ROUND = [&](uint64_t& LANE, uint64_t W) { LANE = ROTL(LANE + W * P2, 31) * P1; };
+    const uint64_t SHAPE = uint64_t{IMG->width} << 32 | IMG->height;
+    uint64_t L[4] = {SHAPE + P1, SHAPE + P2, SHAPE ^ P3, SHAPE - P1 + 4};
+    for (uint32_t Y = 0; Y < IMG->height; ++Y) {
+        const uint8_t* ROW = PLATFORM::IMAGEROW(IMG, Y);
+        const size_t N = size_t{IMG->width} * 4;
+        std::vector<uint64_t> WORDS;
+        std::vector<size_t> LENGTHS;
+        for (size_t I = 0; I < N; I += 8) {
+            uint64_t W = 0;
+            size_t K = 0;
+            for (; K < 8 && I + K < N; ++K) W |= uint64_t{ROW[I + K]} << (8 * K);
+            WORDS.push_back(K < 8 ? W ^ (uint64_t{K} << 56) : W);
+            LENGTHS.push_back(K);
+        }
+        const size_t BLOCKWORDS = N / 32 * 4;
+        for (size_t I = 0; I < WORDS.size(); ++I) ROUND(L[I < BLOCKWORDS ? I % 4 : I - BLOCKWORDS], WORDS[I]);
+    }
+    uint64_t H = ROTL(L[0], 1) + ROTL(L[1], 7) + ROTL(L[2], 12) + ROTL(L[3], 18);
+    H ^= H >> 33;
+    H *= P2;
+    H ^= H >> 29;
+    H *= P3;
+    H ^= H >> 32;
+    return H;
+}
+
+}  // namespace
+
+TEST(Replay, FrameHashFollowsTheDocumentedRuleAndSkipsRowPadding) {
+    uint32_t STATE = 99;
+    for (const auto& [W, H] : {std::pair{1, 1}, std::pair{5, 3}, std::pair{8, 2}, std::pair{9, 2}, std::pair{17, 5}}) {
+        gfx_image* IMG = PLATFORM::ALLOCIMAGE(W, H, 4);
+        for (uint32_t I = 0; I < IMG->pitch * IMG->height; ++I) {
+            STATE = STATE * 1103515245u + 12345u;
+            PLATFORM::IMAGEPIXELS(IMG)[I] = static_cast<uint8_t>(STATE >> 16);
+        }
+        const uint64_t HASH = REPLAY::FRAMEHASH(IMG);
+        EXPECT_EQ(HASH, DOCUMENTEDHASH(IMG)) << W << "x" << H;
+        if (IMG->pitch > IMG->width * 4) {
+            PLATFORM::IMAGEROW(IMG, 0)[IMG->width * 4] ^= 0xFF;  // padding
+            EXPECT_EQ(REPLAY::FRAMEHASH(IMG), HASH) << W << "x" << H;
+        }
+        PLATFORM::IMAGEROW(IMG, IMG->height - 1)[IMG->width * 4 - 1] ^= 0x80;  // the last pixel's alpha
+        EXPECT_NE(REPLAY::FRAMEHASH(IMG), HASH) << W << "x" << H;
+        PLATFORM::FREEIMAGE(IMG);
+    }
+    EXPECT_EQ(REPLAY::FRAMEHASH(nullptr), 0u);
+}
