@@ -54,6 +54,7 @@ void ADDLOOP() {
                                      STATE.SetItemsProcessed(COUNTED > 1 ? COUNTED - 1 : 0);
                                  })
         ->Iterations(1)
+        ->Repetitions(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 }
