@@ -4,14 +4,13 @@
 // items_per_second (pixels, or turns of the loop) of each pair and divides.
 #pragma once
 
+#include <PLATFORM.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <PLATFORM.h>
 
 namespace ORVEXBENCH {
 

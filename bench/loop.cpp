@@ -1,8 +1,8 @@
 // Turns per second of the main loop: a trivial game (one screen, a frame
 // handler that counts) on the headless backend with the real clock, so that
 // the loop's 1 ms sleep really sleeps. The loop runs once per process.
-#include <ORVEX.h>
 #include <HEADLESS.h>
+#include <ORVEX.h>
 
 #include <chrono>
 
@@ -58,6 +58,5 @@ void ADDLOOP() {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 }
-
 
 }  // namespace ORVEXBENCH

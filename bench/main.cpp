@@ -1,11 +1,11 @@
 // The benchmark program: the engine and its peers on the same pictures in
 // the same run. Registration is explicit so that the main-loop benchmark,
 // which can run only once per process, comes last.
+#include <HEADLESS.h>
+
 #include <chrono>
 #include <cstring>
 #include <random>
-
-#include <HEADLESS.h>
 
 #include "BENCH.h"
 
@@ -69,9 +69,10 @@ uint32_t* ROW(gfx_image* IMG, int32_t Y) {
 
 void ADD(const std::string& CASE, const PICTURESIZE& SIZE, const std::string& WHO,
          std::function<void(benchmark::State&)> BODY) {
-    benchmark::RegisterBenchmark((CASE + "/" + SIZE.NAME + "/" + WHO).c_str(),
-                                 [BODY = std::move(BODY)](benchmark::State& STATE) { BODY(STATE); })
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((CASE + "/" + SIZE.NAME + "/" + WHO).c_str(), [BODY = std::move(BODY)](
+                                                                                   benchmark::State& STATE) {
+        BODY(STATE);
+    })->Unit(benchmark::kMicrosecond);
 }
 
 void COUNTPIXELS(benchmark::State& STATE, const PICTURESIZE& SIZE) {

@@ -108,7 +108,8 @@ void ADDPNG() {
         const std::vector<uint8_t>& data = PNGDATA();
         ORVEX::GRAPHICS::BITMAP bmp;
         for (auto _ : STATE) {
-            if (bmp.LOADFROMMEMORY(data.data(), static_cast<int32_t>(data.size()), 0, 0, 0, 0) != ORVEX::BOOLEAN::TRUE) {
+            if (bmp.LOADFROMMEMORY(data.data(), static_cast<int32_t>(data.size()), 0, 0, 0, 0) !=
+                ORVEX::BOOLEAN::TRUE) {
                 STATE.SkipWithError("LOADFROMMEMORY failed");
                 return;
             }

@@ -1,13 +1,11 @@
 // The blit: every raster code on hand-worked pixels, gfx_put's clipping, and
 // the fast loops held to the one-pixel-at-a-time reference over seeded
 // random blits (every code, blend mode, size, offset and pixel depth).
-#include <gtest/gtest.h>
-
-#include <ORVEX.h>
-#include <HEADLESS.h>
-
 #include <GRAPHICS/BLENDMODES.h>
 #include <GRAPHICS/RASTER.h>
+#include <HEADLESS.h>
+#include <ORVEX.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
@@ -154,9 +152,12 @@ TEST_F(Blit, OtherPixelDepths) {
         uint32_t SRC, DST, WANT;
     };
     const CASE CASES[] = {
-        {8, 1, 0xA5u, 0x11u, 0xA5u},           {8, 2, 0xA5u, 0x11u, 0x5Au},
-        {16, 2, 0x1234u, 0u, 0xEDCBu},         {16, 3, 0x1234u, 0xF0F0u, 0x1030u},
-        {24, 4, 0x123456u, 0xF0F0F0u, 0xF2F4F6u}, {24, 5, 0x123456u, 0xF0F0F0u, 0xE2C4A6u},
+        {8, 1, 0xA5u, 0x11u, 0xA5u},
+        {8, 2, 0xA5u, 0x11u, 0x5Au},
+        {16, 2, 0x1234u, 0u, 0xEDCBu},
+        {16, 3, 0x1234u, 0xF0F0u, 0x1030u},
+        {24, 4, 0x123456u, 0xF0F0F0u, 0xF2F4F6u},
+        {24, 5, 0x123456u, 0xF0F0F0u, 0xE2C4A6u},
     };
     for (const CASE& C : CASES) {
         gfx_image* src = IMAGE(7, 2, C.SRC, C.BITS);
@@ -220,9 +221,9 @@ TEST_F(Blit, ClippingToSourceAndTarget) {
         for (int32_t y = 0; y < 5; ++y) {
             for (int32_t x = 0; x < 6; ++x) {
                 const bool inside = x >= C.TX && x < C.TX + C.W && y >= C.TY && y < C.TY + C.H;
-                const uint32_t want = inside ? PIXEL(src, static_cast<uint32_t>(C.SX + x - C.TX),
-                                                     static_cast<uint32_t>(C.SY + y - C.TY))
-                                             : 0u;
+                const uint32_t want =
+                    inside ? PIXEL(src, static_cast<uint32_t>(C.SX + x - C.TX), static_cast<uint32_t>(C.SY + y - C.TY))
+                           : 0u;
                 EXPECT_EQ(PIXEL(dst, static_cast<uint32_t>(x), static_cast<uint32_t>(y)), want)
                     << C.WHY << " at (" << x << ", " << y << ")";
             }
@@ -360,8 +361,9 @@ TEST(RasterPaths, MatchTheReferenceOnRandomBlits) {
                 // the parameter is the source's bytes per pixel, now and then another
                 kernelbpp = r() % 8 == 0 ? static_cast<int32_t>(1 + r() % 4) : bpp;
                 b.PARAM = &kernelbpp;
-                mode += " blend mode " + std::to_string(GRAPHICS::BLENDER::FIRSTBLENDMODE + static_cast<int32_t>(pick)) +
-                        " parameter " + std::to_string(kernelbpp);
+                mode += " blend mode " +
+                        std::to_string(GRAPHICS::BLENDER::FIRSTBLENDMODE + static_cast<int32_t>(pick)) + " parameter " +
+                        std::to_string(kernelbpp);
             } else {
                 b.CALLBACK = CUSTOMBLEND;
                 b.PARAM = &customparam;
@@ -400,8 +402,8 @@ TEST(RasterPaths, MatchTheReferenceOnRandomBlits) {
             if (got != want) {
                 size_t at = 0;
                 while (got[at] == want[at]) ++at;
-                FAIL() << "case " << n << ": path " << static_cast<int>(p) << ", code " << mode << ", alpha "
-                       << b.ALPHA << ", " << w << " x " << h << " at " << bpp << " bytes per pixel"
+                FAIL() << "case " << n << ": path " << static_cast<int>(p) << ", code " << mode << ", alpha " << b.ALPHA
+                       << ", " << w << " x " << h << " at " << bpp << " bytes per pixel"
                        << ", first difference at byte " << at << " of the target block (offset " << dst.OFFSET
                        << ", pitch " << dst.PITCH << ")";
             }

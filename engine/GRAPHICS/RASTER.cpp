@@ -130,11 +130,11 @@ constexpr bool ISMASKPIXEL(uint32_t s) noexcept { return (s & 0xFFFFFFu) == MASK
 
 // What a row loop needs besides its pixels, fixed for the whole blit.
 struct ROWCTX {
-    uint32_t ALPHA;          // the blit's alpha (codes 7 and 9)
-    int32_t KERNELBPP;       // bytes per pixel read from a blend mode's parameter
+    uint32_t ALPHA;  // the blit's alpha (codes 7 and 9)
+    int32_t KERNELBPP;  // bytes per pixel read from a blend mode's parameter
     gfx_blend_proc CALLBACK;
     void* PARAM;
-    const uint8_t* TABLE;    // INTERPOLATION on the AVX2 path: see COSINEHALF
+    const uint8_t* TABLE;  // INTERPOLATION on the AVX2 path: see COSINEHALF
 };
 
 // One row of 32-bit pixels. Chosen once per blit; the call per row is the
@@ -314,8 +314,8 @@ ORVEX_TARGET_AVX2 void ALPHAROWAVX2(uint32_t* __restrict D, const uint32_t* __re
     const __m256i spreadlo = _mm256_setr_epi8(-128, 3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7,
                                               -128, 3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7);
     const __m256i spreadhi =
-        _mm256_setr_epi8(-128, 11, -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15, -128, 11,
-                         -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15);
+        _mm256_setr_epi8(-128, 11, -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15, -128, 11, -128,
+                         11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15);
     const __m256i alphas = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     size_t i = 0;
     for (; i + 8 <= N; i += 8) {
@@ -399,7 +399,8 @@ ORVEX_TARGET_AVX2 inline __m256i COSINE32(__m256i v, const uint8_t* HALF) noexce
     const __m256i sixteen = _mm256_set1_epi8(16);
     __m256i half = _mm256_setzero_si256();
     for (int k = 0; k < 8; ++k) {
-        const __m256i part = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(HALF + 16 * k)));
+        const __m256i part =
+            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(HALF + 16 * k)));
         half = _mm256_or_si256(half, _mm256_shuffle_epi8(part, _mm256_adds_epu8(j, bias)));
         j = _mm256_sub_epi8(j, sixteen);
     }
@@ -412,26 +413,30 @@ ORVEX_TARGET_AVX2 inline __m256i COSINE32(__m256i v, const uint8_t* HALF) noexce
 // source alpha is below 26.
 ORVEX_TARGET_AVX2 inline __m256i BLENDFRAME8(__m256i s, __m256i d, __m256i c) noexcept {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i spreadlo = _mm256_setr_epi8(3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7, -128,
-                                              3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7, -128);
+    const __m256i spreadlo = _mm256_setr_epi8(3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7, -128, 3,
+                                              -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7, -128);
     const __m256i spreadhi =
         _mm256_setr_epi8(11, -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15, -128, 11, -128, 11,
                          -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15, -128);
     const __m256i full = _mm256_set1_epi16(255);
     const __m256i round = _mm256_set1_epi16(127);
     const __m256i one = _mm256_set1_epi16(1);
-    auto mix = [&](__m256i d16, __m256i c16, __m256i a16) ORVEX_TARGET_AVX2 {  // clang: lambdas do not inherit the target
+    auto mix = [&](__m256i d16, __m256i c16,
+                   __m256i a16) ORVEX_TARGET_AVX2 {  // clang: lambdas do not inherit the target
         // d * (255 - a) + c * a + 127 <= 65152, and so is x / 255 by shifts
         const __m256i x = _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(d16, _mm256_sub_epi16(full, a16)), _mm256_mullo_epi16(c16, a16)), round);
+            _mm256_add_epi16(_mm256_mullo_epi16(d16, _mm256_sub_epi16(full, a16)), _mm256_mullo_epi16(c16, a16)),
+            round);
         return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
     };
-    const __m256i lo = mix(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(c, zero), _mm256_shuffle_epi8(s, spreadlo));
-    const __m256i hi = mix(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(c, zero), _mm256_shuffle_epi8(s, spreadhi));
+    const __m256i lo =
+        mix(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(c, zero), _mm256_shuffle_epi8(s, spreadlo));
+    const __m256i hi =
+        mix(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(c, zero), _mm256_shuffle_epi8(s, spreadhi));
     const __m256i alphabyte = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     const __m256i mixed = _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), s, alphabyte);
-    const __m256i faint = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(BLENDER::BLENDMATH::LOWESTBLENDEDALPHA)),
-                                             _mm256_srli_epi32(s, 24));
+    const __m256i faint = _mm256_cmpgt_epi32(
+        _mm256_set1_epi32(static_cast<int32_t>(BLENDER::BLENDMATH::LOWESTBLENDEDALPHA)), _mm256_srli_epi32(s, 24));
     return _mm256_blendv_epi8(mixed, d, faint);
 }
 
@@ -578,7 +583,9 @@ PATH BESTPATH() noexcept {
     return BEST;
 }
 
-bool AVAILABLE(PATH P) noexcept { return static_cast<int32_t>(P) >= 0 && static_cast<int32_t>(P) <= static_cast<int32_t>(BESTPATH()); }
+bool AVAILABLE(PATH P) noexcept {
+    return static_cast<int32_t>(P) >= 0 && static_cast<int32_t>(P) <= static_cast<int32_t>(BESTPATH());
+}
 
 void RUN(const BLIT& B) noexcept { RUN(B, BESTPATH()); }
 

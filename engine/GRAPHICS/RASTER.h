@@ -25,7 +25,7 @@ struct BLIT {
     int32_t W;
     int32_t H;
     int32_t BPP;
-    int32_t CODE;   // 0 to 9
+    int32_t CODE;  // 0 to 9
     int32_t ALPHA;  // 0 to 255
     gfx_blend_proc CALLBACK;
     void* PARAM;
