@@ -156,6 +156,7 @@ void MAINSCREEN_ONFRAME(float FELAPSED, ENGINE::INPUTEVENT EINPUTEVENT, ENGINE::
     switch (EINPUTEVENT) {
         case INPUTEVENT::KEYPRESS:
             if (EVENTDATA.SCANCODE == 1) (void)ENGINE::SHUTDOWN(BOOLEAN::FALSE);  // Escape
+            if (EVENTDATA.SCANCODE == 88) (void)GRAPHICS::SAVENUMBEREDSCREENSHOT("screenshot-");  // F12
             break;
         case INPUTEVENT::MOUSEMOVE:
             if (ISTRUE(THEBALL.DRAGGING)) {

@@ -485,6 +485,34 @@ INSTANTIATE_TEST_SUITE_P(
         ENDING{"WindowClose", [] { CLOSE(); }, 11}),
     [](const testing::TestParamInfo<ENDING>& INFO) { return std::string(INFO.param.NAME); });
 
+TEST(Demo, F12SavesANumberedScreenshotOfTheScreen) {
+    const std::filesystem::path DIR = std::filesystem::temp_directory_path() / "orvex-demo-screenshots";
+    std::filesystem::remove_all(DIR);
+    std::filesystem::create_directories(DIR);
+    static std::vector<uint32_t> SHOWN;
+    EXPECT_EQ(RUNDEMO([&DIR](size_t N) {
+                  if (N == 5) {
+                      std::filesystem::current_path(DIR);  // the pictures are loaded by now
+                      H::PUSHKEY(INPUTEVENT::KEYPRESS, 88);
+                  }
+                  if (N == 6) {
+                      for (int32_t X = 0; X < 640; X += 37) SHOWN.push_back(H::SCREENPIXEL(X, 240));
+                      H::PUSHKEY(INPUTEVENT::KEYPRESS, 88);
+                  }
+                  if (N == 7) CLOSE();
+              }),
+              1);
+    const GRAPHICS::BITMAP FIRST((DIR / "screenshot-0001.png").string());
+    ASSERT_NE(FIRST.HANDLE(), nullptr);
+    EXPECT_EQ(FIRST.WIDTH(), 640u);
+    EXPECT_EQ(FIRST.HEIGHT(), 480u);
+    for (size_t I = 0; I < SHOWN.size(); ++I) {
+        // saved opaque: the window never shows the screen's alpha
+        EXPECT_EQ(FIRST.PIXEL({static_cast<int32_t>(I * 37), 240}), SHOWN[I] | 0xFF000000u) << I;
+    }
+    EXPECT_TRUE(std::filesystem::exists(DIR / "screenshot-0002.png"));
+}
+
 TEST(Demo, RunsOnWithoutItsPictures) {
     const std::filesystem::path EMPTY = std::filesystem::temp_directory_path() / "orvex-demo-no-pictures";
     std::filesystem::create_directories(EMPTY);
