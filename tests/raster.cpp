@@ -305,12 +305,11 @@ struct PIXELMAKER {
     uint32_t SOURCE(uint32_t DST) {
         const uint32_t pick = R() % 10;
         const uint32_t a = ALPHA() << 24;
-        if (pick == 0) return a | MASKCOLOR();
+        if (pick == 0) return a | RASTER::MASKCOLOR;
         if (pick == 1) return a | (DST & 0x00FFFFFFu);
         if (pick == 2) return DST ^ (1u << (R() % 32));
         return a | (ANY() & 0x00FFFFFFu);
     }
-    static constexpr uint32_t MASKCOLOR() { return RASTER::MASKCOLOR; }
 };
 
 uint32_t CUSTOMBLEND(uint32_t S, uint32_t D, void* P) {
