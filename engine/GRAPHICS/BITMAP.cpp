@@ -290,10 +290,19 @@ void BITMAP::ALPHA(uint8_t A) noexcept {
         if (IALPHACHANNEL) {
             // from the saved alpha, so repeated changes never drift
             const ALPHATABLE T = SCALETABLE(static_cast<float>(A / 255.0), 0);
-            for (int32_t Y = 0; Y < IH; ++Y) {
-                uint8_t* ROW = PLATFORM::IMAGEROW(IMGHANDLE, static_cast<uint32_t>(Y));
-                const uint8_t* SAVED = IALPHACHANNEL + Y;  // column-major: pixel (x, y) at x * IH + y
-                for (int32_t X = 0; X < IW; ++X) ROW[X * 4 + 3] = T[SAVED[static_cast<size_t>(X) * IH]];
+            // The saved channel is column-major (pixel (x, y) at x * IH + y)
+            // and the image row-major: tiles keep both in the cache.
+            constexpr int32_t TILE = 64;
+            for (int32_t Y0 = 0; Y0 < IH; Y0 += TILE) {
+                const int32_t Y1 = std::min(Y0 + TILE, IH);
+                for (int32_t X0 = 0; X0 < IW; X0 += TILE) {
+                    const int32_t X1 = std::min(X0 + TILE, IW);
+                    for (int32_t Y = Y0; Y < Y1; ++Y) {
+                        uint8_t* ROW = PLATFORM::IMAGEROW(IMGHANDLE, static_cast<uint32_t>(Y));
+                        const uint8_t* SAVED = IALPHACHANNEL + Y;
+                        for (int32_t X = X0; X < X1; ++X) ROW[X * 4 + 3] = T[SAVED[static_cast<size_t>(X) * IH]];
+                    }
+                }
             }
         } else {
             // the factor is one expression, rounded to single precision once;
