@@ -162,7 +162,20 @@ void CLOSEWINDOW() {
     ST.WINDOWX = ST.WINDOWY = SDL_WINDOWPOS_CENTERED;
 }
 
+// Calls into the window system that are under way. Xlib ends the process
+// from inside such a call when the display's connection breaks; the exit
+// hook must then leave the window system alone, or it waits forever on the
+// dead connection.
+int SYSTEMCALLS = 0;
+struct SYSTEMCALL {
+    SYSTEMCALL() noexcept { ++SYSTEMCALLS; }
+    ~SYSTEMCALL() { --SYSTEMCALLS; }
+    SYSTEMCALL(const SYSTEMCALL&) = delete;
+    SYSTEMCALL& operator=(const SYSTEMCALL&) = delete;
+};
+
 void RELEASE() {
+    if (SYSTEMCALLS > 0) return;
     auto& ST = S();
     ST.CLOSED = true;
     ST.RECORDER.CLOSE();
@@ -653,6 +666,7 @@ void gfx_lock() {}
 void gfx_unlock(int32_t, int32_t) {
     auto& ST = S();
     if (ST.SCREEN && ST.RECORDER.ISOPEN()) ST.RECORDER.FRAME(ORVEX::REPLAY::FRAMEHASH(ST.SCREEN.get()));
+    const ORVEX::SDLBACKEND::SYSTEMCALL CALL;
     ORVEX::SDLBACKEND::PRESENT();
 }
 
@@ -665,6 +679,7 @@ int32_t gfx_poll_event(ORVEX::ENGINE::EVENT* event) {
     if (!GOT && ST.VIDEO) {
         // one look at the system's queue per call; the loop drains only what is
         // there, skipping events the engine has no kind for
+        const B::SYSTEMCALL CALL;
         SDL_PumpEvents();
         SDL_Event E;
         while (!GOT && SDL_PeepEvents(&E, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
