@@ -5,6 +5,8 @@
 #include <HEADLESS.h>
 #include <ORVEX.h>
 
+#include "TESTIMAGES.h"
+
 #include <cstring>
 #include <functional>
 #include <random>
@@ -20,29 +22,10 @@ namespace {
 
 constexpr uint32_t ARGB(uint32_t A, uint32_t R, uint32_t G, uint32_t B) { return A << 24 | R << 16 | G << 8 | B; }
 
-class Filters : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HEADLESS::RESET();
-        gfx_set_mode(64, 64, 32, 1, 0, 0);
-        ASSERT_NE(gfx_screen_buffer(), nullptr);
-    }
-};
-
-uint32_t AT(const BITMAP& B, int32_t X, int32_t Y) { return B.PIXEL(POINT{X, Y}); }
-
-// A W x H bitmap whose pixel (x, y) is FN(x, y).
-BITMAP MAKE(int32_t W, int32_t H, const std::function<uint32_t(int32_t, int32_t)>& FN) {
-    BITMAP B(W, H, 0, 32);
-    for (int32_t Y = 0; Y < H; ++Y)
-        for (int32_t X = 0; X < W; ++X) B.PIXEL(POINT{X, Y}, FN(X, Y));
-    return B;
-}
-
-BITMAP RANDOMIMAGE(int32_t W, int32_t H, uint32_t SEED) {
-    std::mt19937 GEN(SEED);
-    return MAKE(W, H, [&](int32_t, int32_t) { return static_cast<uint32_t>(GEN()); });
-}
+using Filters = ORVEXTEST::WITHSCREEN;
+using ORVEXTEST::AT;
+using ORVEXTEST::MAKE;
+using ORVEXTEST::RANDOMIMAGE;
 
 std::vector<uint8_t> BYTES(const BITMAP& B) {
     const gfx_image* IMG = B.HANDLE();

@@ -5,6 +5,8 @@
 #include <HEADLESS.h>
 #include <ORVEX.h>
 
+#include "TESTIMAGES.h"
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -20,28 +22,10 @@ namespace {
 
 constexpr uint32_t FILL = 0x00FF00FFu;
 
-class Resize : public ::testing::Test {
-protected:
-    void SetUp() override {
-        HEADLESS::RESET();
-        gfx_set_mode(64, 64, 32, 1, 0, 0);
-        ASSERT_NE(gfx_screen_buffer(), nullptr);
-    }
-};
-
-uint32_t AT(const BITMAP& B, int32_t X, int32_t Y) { return B.PIXEL(POINT{X, Y}); }
-
-BITMAP MAKE(int32_t W, int32_t H, const std::function<uint32_t(int32_t, int32_t)>& FN) {
-    BITMAP B(W, H, 0, 32);
-    for (int32_t Y = 0; Y < H; ++Y)
-        for (int32_t X = 0; X < W; ++X) B.PIXEL(POINT{X, Y}, FN(X, Y));
-    return B;
-}
-
-BITMAP RANDOMIMAGE(int32_t W, int32_t H, uint32_t SEED) {
-    std::mt19937 GEN(SEED);
-    return MAKE(W, H, [&](int32_t, int32_t) { return static_cast<uint32_t>(GEN()); });
-}
+using Resize = ORVEXTEST::WITHSCREEN;
+using ORVEXTEST::AT;
+using ORVEXTEST::MAKE;
+using ORVEXTEST::RANDOMIMAGE;
 
 // Pixel (x, y) holds its own coordinates, so a result shows where it came from.
 uint32_t TAG(int32_t X, int32_t Y) { return 0xFF000000u | static_cast<uint32_t>(X) << 12 | static_cast<uint32_t>(Y); }
