@@ -9,6 +9,7 @@
 
 #include "BLENDER.h"
 #include "PNG.h"
+#include "VECTORIZE.h"
 
 namespace ORVEX::GRAPHICS {
 
@@ -103,7 +104,7 @@ BITMAP& BITMAP::operator=(const BITMAP& OTHER) {
         IMGHANDLE = COPYBUF;
     }
     if (OTHER.IALPHACHANNEL && IMGHANDLE) {
-        const size_t BYTES = static_cast<size_t>(IW) * static_cast<size_t>(IH);
+        const size_t BYTES = CHANNELBLOCKBYTES();
         IALPHACHANNEL = new (std::nothrow) uint8_t[BYTES];
         if (IALPHACHANNEL) std::memcpy(IALPHACHANNEL, OTHER.IALPHACHANNEL, BYTES);
     }
@@ -267,6 +268,44 @@ BOOLEAN BITMAP::LOADFROMMEMORY(const void* MEM, int32_t SIZE, int32_t X, int32_t
 
 namespace {
 
+// DST[y * W + x] = SRC[x * H + y]: the column-by-column channel turned row by
+// row. Square tiles keep the rows being read and written in the cache.
+void TRANSPOSE(uint8_t* __restrict DST, const uint8_t* __restrict SRC, int32_t W, int32_t H) noexcept {
+    constexpr int32_t TILE = 64;
+    for (int32_t X0 = 0; X0 < W; X0 += TILE) {
+        const int32_t X1 = std::min(X0 + TILE, W);
+        for (int32_t Y0 = 0; Y0 < H; Y0 += TILE) {
+            const int32_t Y1 = std::min(Y0 + TILE, H);
+            for (int32_t Y = Y0; Y < Y1; ++Y) {
+                uint8_t* OUT = DST + static_cast<size_t>(Y) * W;
+                for (int32_t X = X0; X < X1; ++X) OUT[X] = SRC[static_cast<size_t>(X) * H + Y];
+            }
+        }
+    }
+}
+
+// Every alpha byte becomes SAVED x F rounded half to even, F = M / 2^K being
+// the single-precision factor written out exactly (M below 2^24, K from 23
+// to 31). SAVED x M is below 2^32, so the quotient and the remainder come out
+// of plain 32-bit integer work that vectorises; the result never exceeds 255
+// since F is at most 1.
+ORVEX_CLONES void SCALESAVEDALPHA(gfx_image* IMG, const uint8_t* SAVED, int32_t W, int32_t H, uint32_t M,
+                                  uint32_t K) noexcept {
+    const uint32_t MASK = (uint32_t{1} << K) - 1;
+    const auto HALF = static_cast<int32_t>(uint32_t{1} << (K - 1));
+    for (int32_t Y = 0; Y < H; ++Y) {
+        auto* __restrict ROW = reinterpret_cast<uint32_t*>(PLATFORM::IMAGEROW(IMG, static_cast<uint32_t>(Y)));
+        const uint8_t* __restrict IN = SAVED + static_cast<size_t>(Y) * W;
+        for (int32_t X = 0; X < W; ++X) {
+            const uint32_t P = uint32_t{IN[X]} * M;
+            const uint32_t Q = P >> K;
+            const auto R = static_cast<int32_t>(P & MASK);  // below 2^31
+            const uint32_t UP = static_cast<uint32_t>(R > HALF) | (static_cast<uint32_t>(R == HALF) & Q);
+            ROW[X] = (ROW[X] & 0x00FFFFFFu) | (Q + UP) << 24;
+        }
+    }
+}
+
 // New alpha for every old one: a byte has 256 values, so the per-pixel work
 // is one lookup and the rounding is done once per value.
 using ALPHATABLE = std::array<uint8_t, 256>;
@@ -289,21 +328,11 @@ void BITMAP::ALPHA(uint8_t A) noexcept {
     if (IBPP == 4 && IMGHANDLE) {
         if (IALPHACHANNEL) {
             // from the saved alpha, so repeated changes never drift
-            const ALPHATABLE T = SCALETABLE(static_cast<float>(A / 255.0), 0);
-            // The saved channel is column-major (pixel (x, y) at x * IH + y)
-            // and the image row-major: tiles keep both in the cache.
-            constexpr int32_t TILE = 64;
-            for (int32_t Y0 = 0; Y0 < IH; Y0 += TILE) {
-                const int32_t Y1 = std::min(Y0 + TILE, IH);
-                for (int32_t X0 = 0; X0 < IW; X0 += TILE) {
-                    const int32_t X1 = std::min(X0 + TILE, IW);
-                    for (int32_t Y = Y0; Y < Y1; ++Y) {
-                        uint8_t* ROW = PLATFORM::IMAGEROW(IMGHANDLE, static_cast<uint32_t>(Y));
-                        const uint8_t* SAVED = IALPHACHANNEL + Y;
-                        for (int32_t X = X0; X < X1; ++X) ROW[X * 4 + 3] = T[SAVED[static_cast<size_t>(X) * IH]];
-                    }
-                }
-            }
+            const float F = static_cast<float>(A / 255.0);
+            int32_t E = 0;
+            const float FRACTION = std::frexp(F, &E);  // F = FRACTION x 2^E, FRACTION in [0.5, 1) or 0
+            const auto M = static_cast<uint32_t>(std::ldexp(FRACTION, 24));
+            SCALESAVEDALPHA(IMGHANDLE, ALPHAROWS(), IW, IH, M, static_cast<uint32_t>(24 - E));
         } else {
             // the factor is one expression, rounded to single precision once;
             // alpha 0 to 5 is left alone so that clear pixels stay clear
@@ -323,12 +352,26 @@ void BITMAP::PRESERVEALPHACHANNEL() {
     delete[] IALPHACHANNEL;
     IALPHACHANNEL = nullptr;
     if (IBPP != 4 || !IMGHANDLE) return;  // only 32-bit pixels carry an alpha byte
-    IALPHACHANNEL = new (std::nothrow) uint8_t[static_cast<size_t>(IW) * static_cast<size_t>(IH)]();
+    IALPHACHANNEL = new (std::nothrow) uint8_t[CHANNELBLOCKBYTES()]();
     if (!IALPHACHANNEL) return;
-    uint8_t* OUT = IALPHACHANNEL;
-    for (int32_t X = 0; X < IW; ++X) {
-        for (int32_t Y = 0; Y < IH; ++Y) *OUT++ = PLATFORM::IMAGEROW(IMGHANDLE, static_cast<uint32_t>(Y))[X * 4 + 3];
+    // taken row by row, then turned column by column
+    uint8_t* ROWS = ALPHAROWS();
+    for (int32_t Y = 0; Y < IH; ++Y) {
+        const uint8_t* ROW = PLATFORM::IMAGEROW(IMGHANDLE, static_cast<uint32_t>(Y));
+        uint8_t* OUT = ROWS + static_cast<size_t>(Y) * IW;
+        for (int32_t X = 0; X < IW; ++X) OUT[X] = ROW[X * 4 + 3];
     }
+    TRANSPOSE(IALPHACHANNEL, ROWS, IH, IW);
+}
+
+size_t BITMAP::CHANNELBLOCKBYTES() const noexcept { return 2 * static_cast<size_t>(IW) * static_cast<size_t>(IH); }
+
+uint8_t* BITMAP::ALPHAROWS() noexcept {
+    return IALPHACHANNEL ? IALPHACHANNEL + static_cast<size_t>(IW) * static_cast<size_t>(IH) : nullptr;
+}
+
+void BITMAP::SYNCALPHAROWS() noexcept {
+    if (IALPHACHANNEL) TRANSPOSE(ALPHAROWS(), IALPHACHANNEL, IW, IH);
 }
 
 // ---- Pixels ------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The engine's image class: loading, drawing, pixels, opacity, filters, resize.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -198,6 +199,13 @@ private:
     void TAKEFIELDSFROM(gfx_image* H) noexcept;
     /// The size fields and the opacity of another bitmap, not its buffers.
     void TAKESIZESFROM(const BITMAP& OTHER) noexcept;
+    /// The saved channel's block holds it twice: first column by column (what
+    /// ALPHACHANNEL shows), then row by row (pixel (x, y) at IW * IH + y * IW + x),
+    /// the order ALPHA walks the image in.
+    [[nodiscard]] size_t CHANNELBLOCKBYTES() const noexcept;
+    [[nodiscard]] uint8_t* ALPHAROWS() noexcept;
+    /// Remakes the row-by-row copy after the column-by-column channel changed.
+    void SYNCALPHAROWS() noexcept;
 
     int32_t IW = 0;
     int32_t IH = 0;

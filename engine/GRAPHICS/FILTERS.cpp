@@ -324,6 +324,7 @@ void BITMAP::APPLYFILTER(BITMAPFILTER WHICH, void* PARAM, FILTERPROC PROC) {
             }
             if (REMAPPIXELS(PIXELS, IW, IH, IPITCH, POINTS) && OLDCHANNEL) {
                 REMAPCHANNEL(IALPHACHANNEL, OLDCHANNEL.get(), IW, IH, POINTS);
+                SYNCALPHAROWS();
             }
             break;
         }
@@ -331,7 +332,10 @@ void BITMAP::APPLYFILTER(BITMAPFILTER WHICH, void* PARAM, FILTERPROC PROC) {
             if (!USABLE(PIXELS, IW, IH, IBPP) || !PARAM) break;
             const int32_t MODE = *static_cast<const int32_t*>(PARAM);
             FILTER::FLIP(PIXELS, IW, IH, IBPP, IPITCH, PARAM);
-            if (IALPHACHANNEL) FLIPCHANNEL(IALPHACHANNEL, IW, IH, MODE & 1, MODE & 2);
+            if (IALPHACHANNEL && (MODE & 3)) {
+                FLIPCHANNEL(IALPHACHANNEL, IW, IH, MODE & 1, MODE & 2);
+                SYNCALPHAROWS();
+            }
             break;
         }
         case BITMAPFILTER::CUSTOM:

@@ -1,0 +1,145 @@
+// Fast paths held to their plain definitions over seeded random inputs: the
+// opacity change from a saved alpha channel, the contrast filter, and the
+// vertical-stripes paint.
+#include <gtest/gtest.h>
+
+#include <HEADLESS.h>
+#include <ORVEX.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace ORVEX;
+using namespace ORVEX::GRAPHICS;
+using ORVEX::MATH::POINT;
+
+namespace {
+
+void SCREENMODE() {
+    HEADLESS::RESET();
+    gfx_set_mode(64, 64, 32, 1, 0, 0);
+    ASSERT_NE(gfx_screen_buffer(), nullptr);
+}
+
+uint32_t AT(const BITMAP& B, int32_t X, int32_t Y) { return B.PIXEL(POINT{X, Y}); }
+
+// The alpha ALPHA(A) gives a pixel whose saved alpha is SAVED: the product
+// with the single-precision factor, rounded half to even.
+uint32_t SCALED(uint32_t SAVED, uint8_t A) {
+    const float F = static_cast<float>(A / 255.0);
+    return static_cast<uint32_t>(std::nearbyint(static_cast<double>(SAVED) * static_cast<double>(F)));
+}
+
+BITMAP RANDOMIMAGE(int32_t W, int32_t H, std::mt19937& GEN) {
+    BITMAP B(W, H, 0, 32);
+    for (int32_t Y = 0; Y < H; ++Y)
+        for (int32_t X = 0; X < W; ++X) B.PIXEL(POINT{X, Y}, static_cast<uint32_t>(GEN()));
+    return B;
+}
+
+}  // namespace
+
+TEST(FastPaths, FadeFromSavedChannelMatchesTheRuleForEveryOpacityAndAlpha) {
+    SCREENMODE();
+    // alpha x + 16 y: all 256 saved values, colours that must stay
+    BITMAP B(16, 16, 0, 32);
+    for (int32_t Y = 0; Y < 16; ++Y)
+        for (int32_t X = 0; X < 16; ++X) B.PIXEL(POINT{X, Y}, static_cast<uint32_t>(X + 16 * Y) << 24 | 0xA5C3E1u);
+    B.PRESERVEALPHACHANNEL();
+    for (int32_t A = 0; A < 256; ++A) {
+        B.ALPHA(static_cast<uint8_t>(A));
+        for (int32_t Y = 0; Y < 16; ++Y) {
+            for (int32_t X = 0; X < 16; ++X) {
+                const auto SAVED = static_cast<uint32_t>(X + 16 * Y);
+                const uint32_t WANT = SCALED(SAVED, static_cast<uint8_t>(A)) << 24 | 0xA5C3E1u;
+                if (AT(B, X, Y) != WANT) FAIL() << "opacity " << A << ", saved alpha " << SAVED << ": " << AT(B, X, Y);
+            }
+        }
+    }
+}
+
+// Random sizes and random opacities, with the moves that carry the saved
+// channel along (flips, pixel offsets, copies and moves of the bitmap) in
+// between; a model of the channel, kept by (x, y), says what every alpha
+// must be, and the colour bytes must never change.
+TEST(FastPaths, FadeFromSavedChannelFollowsMovedPixels) {
+    SCREENMODE();
+    std::mt19937 GEN(20261222);
+    for (int32_t ROUND = 0; ROUND < 60; ++ROUND) {
+        const int32_t W = 1 + static_cast<int32_t>(GEN() % 70);
+        const int32_t H = 1 + static_cast<int32_t>(GEN() % 40);
+        SCOPED_TRACE("round " + std::to_string(ROUND) + ", " + std::to_string(W) + " x " + std::to_string(H));
+        BITMAP B = RANDOMIMAGE(W, H, GEN);
+        std::vector<uint8_t> SAVED(static_cast<size_t>(W) * H);  // at y * W + x
+        for (int32_t Y = 0; Y < H; ++Y) {
+            for (int32_t X = 0; X < W; ++X) {
+                SAVED[static_cast<size_t>(Y) * W + X] = static_cast<uint8_t>(AT(B, X, Y) >> 24);
+            }
+        }
+        B.PRESERVEALPHACHANNEL();
+        for (int32_t STEP = 0; STEP < 8; ++STEP) {
+            switch (GEN() % 4) {
+                case 0: {
+                    int32_t MODE = static_cast<int32_t>(GEN() % 4);
+                    B.APPLYFILTER(BITMAPFILTER::FLIP, &MODE, nullptr);
+                    std::vector<uint8_t> NEXT(SAVED.size());
+                    for (int32_t Y = 0; Y < H; ++Y) {
+                        for (int32_t X = 0; X < W; ++X) {
+                            const int32_t FX = MODE & 1 ? W - 1 - X : X;
+                            const int32_t FY = MODE & 2 ? H - 1 - Y : Y;
+                            NEXT[static_cast<size_t>(Y) * W + X] = SAVED[static_cast<size_t>(FY) * W + FX];
+                        }
+                    }
+                    SAVED = NEXT;
+                    break;
+                }
+                case 1: {
+                    // some points outside the image: those pixels stay
+                    std::vector<POINT> FROM(SAVED.size());
+                    for (POINT& P : FROM) {
+                        P = POINT{static_cast<int32_t>(GEN() % (W + 2)) - 1, static_cast<int32_t>(GEN() % (H + 2)) - 1};
+                    }
+                    B.APPLYFILTER(BITMAPFILTER::PIXELOFFSET, FROM.data(), nullptr);
+                    std::vector<uint8_t> NEXT = SAVED;
+                    for (size_t I = 0; I < FROM.size(); ++I) {
+                        const POINT P = FROM[I];
+                        if (P.X < 0 || P.X >= W || P.Y < 0 || P.Y >= H) continue;
+                        NEXT[I] = SAVED[static_cast<size_t>(P.Y) * W + P.X];
+                    }
+                    SAVED = NEXT;
+                    break;
+                }
+                case 2: {
+                    const BITMAP COPY = B;
+                    B = COPY;
+                    break;
+                }
+                default: {
+                    BITMAP MOVED(std::move(B));
+                    B = std::move(MOVED);
+                    break;
+                }
+            }
+            ASSERT_NE(B.ALPHACHANNEL(), nullptr);
+            for (int32_t Y = 0; Y < H; ++Y) {
+                for (int32_t X = 0; X < W; ++X) {
+                    ASSERT_EQ(B.ALPHACHANNEL()[static_cast<size_t>(X) * H + Y], SAVED[static_cast<size_t>(Y) * W + X]);
+                }
+            }
+            const BITMAP BEFORE = B;
+            const auto A = static_cast<uint8_t>(GEN() % 4 == 0 ? (GEN() % 2) * 255 : GEN() % 256);
+            B.ALPHA(A);
+            for (int32_t Y = 0; Y < H; ++Y) {
+                for (int32_t X = 0; X < W; ++X) {
+                    const uint32_t WANT =
+                        (AT(BEFORE, X, Y) & 0xFFFFFFu) | SCALED(SAVED[static_cast<size_t>(Y) * W + X], A) << 24;
+                    ASSERT_EQ(AT(B, X, Y), WANT) << "opacity " << int{A} << " at " << X << ", " << Y;
+                }
+            }
+        }
+    }
+}
