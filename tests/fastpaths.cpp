@@ -6,6 +6,7 @@
 #include <HEADLESS.h>
 #include <ORVEX.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -139,6 +140,47 @@ TEST(FastPaths, FadeFromSavedChannelFollowsMovedPixels) {
                         (AT(BEFORE, X, Y) & 0xFFFFFFu) | SCALED(SAVED[static_cast<size_t>(Y) * W + X], A) << 24;
                     ASSERT_EQ(AT(B, X, Y), WANT) << "opacity " << int{A} << " at " << X << ", " << Y;
                 }
+            }
+        }
+    }
+}
+
+namespace {
+
+// A channel after CONTRAST C (-100 to 100), from the formula in exact
+// fractions: (v / 255 - 1/2) (c + 100)^2 / 10000 x 255 + 255 / 2 is
+// N / 20000 with N = (2v - 255)(c + 100)^2 + 2550000, clamped to 0..255 and
+// rounded half to even.
+uint32_t CONTRASTED(uint32_t V, int32_t C) {
+    const int64_t N = (2 * int64_t{V} - 255) * (C + 100) * (C + 100) + 2550000;
+    if (N <= 0) return 0;
+    if (N >= 255 * 20000) return 255;
+    const int64_t Q = N / 20000;
+    const int64_t TWICE = 2 * (N % 20000);
+    return static_cast<uint32_t>(TWICE > 20000 || (TWICE == 20000 && Q % 2 == 1) ? Q + 1 : Q);
+}
+
+}  // namespace
+
+// Widths around the vector width and random pixels, every setting once
+// (settings past ±100 act as ±100); the alpha bytes must stay.
+TEST(FastPaths, ContrastMatchesTheFormulaOnEveryPixel) {
+    SCREENMODE();
+    std::mt19937 GEN(4);
+    for (int32_t SETTING = -110; SETTING <= 110; ++SETTING) {
+        const int32_t W = 1 + static_cast<int32_t>(GEN() % 37);
+        const int32_t H = 1 + static_cast<int32_t>(GEN() % 5);
+        const BITMAP BEFORE = RANDOMIMAGE(W, H, GEN);
+        BITMAP B = BEFORE;
+        int32_t PARAM = SETTING;
+        B.APPLYFILTER(BITMAPFILTER::CONTRAST, &PARAM, nullptr);
+        const int32_t C = std::clamp(SETTING, -100, 100);
+        for (int32_t Y = 0; Y < H; ++Y) {
+            for (int32_t X = 0; X < W; ++X) {
+                const uint32_t P = AT(BEFORE, X, Y);
+                const uint32_t WANT = (P & 0xFF000000u) | CONTRASTED(P >> 16 & 0xFFu, C) << 16 |
+                                      CONTRASTED(P >> 8 & 0xFFu, C) << 8 | CONTRASTED(P & 0xFFu, C);
+                ASSERT_EQ(AT(B, X, Y), WANT) << "setting " << SETTING << " at " << X << ", " << Y << " of " << W;
             }
         }
     }

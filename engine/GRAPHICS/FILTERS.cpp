@@ -11,6 +11,12 @@
 #include "../COLOR/COLOR.h"
 #include "VECTORIZE.h"
 
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define ORVEX_FILTERS_AVX2 1
+#include <immintrin.h>
+#else
+#define ORVEX_FILTERS_AVX2 0
+#endif
 
 namespace ORVEX::GRAPHICS {
 
@@ -131,6 +137,58 @@ ORVEX_CLONES void CONTRASTROWS(void* PIXELS, int32_t W, int32_t H, int32_t PITCH
         return PACK(X, ONLINE(X >> 16 & 0xFFu, P, Q), ONLINE(X >> 8 & 0xFFu, P, Q), ONLINE(X & 0xFFu, P, Q));
     });
 }
+
+#if ORVEX_FILTERS_AVX2
+// ONLINE on eight 32-bit lanes, before the clamping.
+__attribute__((target("avx2"))) inline __m256i ONLINE8(__m256i V, __m256i P, __m256i Q) noexcept {
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(V, P), Q), LINESHIFT);
+}
+
+// The line on eight pixels at a time. The three levels come out as 32-bit
+// lanes; packing them with the alpha bytes, signed to 16 bits and then
+// unsigned to 8, clamps them to 0..255 on the way, and one byte shuffle puts
+// the channels of each pixel back together.
+__attribute__((target("avx2"))) void CONTRASTROWSAVX2(void* PIXELS, int32_t W, int32_t H, int32_t PITCH, int32_t P,
+                                                      int32_t Q) noexcept {
+    const __m256i LOW = _mm256_set1_epi32(0xFF);
+    const __m256i GREEN = _mm256_setr_epi8(1, -128, -128, -128, 5, -128, -128, -128, 9, -128, -128, -128, 13, -128,
+                                           -128, -128, 1, -128, -128, -128, 5, -128, -128, -128, 9, -128, -128, -128,
+                                           13, -128, -128, -128);
+    const __m256i RED = _mm256_setr_epi8(2, -128, -128, -128, 6, -128, -128, -128, 10, -128, -128, -128, 14, -128,
+                                         -128, -128, 2, -128, -128, -128, 6, -128, -128, -128, 10, -128, -128, -128,
+                                         14, -128, -128, -128);
+    // bytes B0..B3 G0..G3 R0..R3 A0..A3 per 128-bit half to B0 G0 R0 A0 B1 ...
+    const __m256i INTERLEAVE = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1,
+                                                5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m256i VP = _mm256_set1_epi32(P);
+    const __m256i VQ = _mm256_set1_epi32(Q);
+    for (int32_t Y = 0; Y < H; ++Y) {
+        uint32_t* ROW = ROWAT(PIXELS, PITCH, Y);
+        int32_t X = 0;
+        for (; X + 8 <= W; X += 8) {
+            const __m256i PX = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ROW + X));
+            const __m256i B = ONLINE8(_mm256_and_si256(PX, LOW), VP, VQ);
+            const __m256i G = ONLINE8(_mm256_shuffle_epi8(PX, GREEN), VP, VQ);
+            const __m256i R = ONLINE8(_mm256_shuffle_epi8(PX, RED), VP, VQ);
+            const __m256i A = _mm256_srli_epi32(PX, 24);
+            const __m256i BYTES = _mm256_packus_epi16(_mm256_packs_epi32(B, G), _mm256_packs_epi32(R, A));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(ROW + X), _mm256_shuffle_epi8(BYTES, INTERLEAVE));
+        }
+        for (; X < W; ++X) {
+            const uint32_t V = ROW[X];
+            ROW[X] = PACK(V, ONLINE(V >> 16 & 0xFFu, P, Q), ONLINE(V >> 8 & 0xFFu, P, Q), ONLINE(V & 0xFFu, P, Q));
+        }
+    }
+}
+
+bool HASAVX2() noexcept {
+    static const bool HAS = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return HAS;
+}
+#endif
 
 // The levels looked up one by one, for a setting without a line.
 void CONTRASTLOOKUP(void* PIXELS, int32_t W, int32_t H, int32_t PITCH, const uint8_t (&LEVEL)[256]) noexcept {
@@ -267,6 +325,12 @@ void CONTRAST(void* PIXELS, int32_t W, int32_t H, int32_t BPP, int32_t PITCH, vo
     for (int32_t V = 0; V < 256; ++V) LEVEL[V] = static_cast<uint8_t>(CONTRASTLEVEL(V, K));
     const LINE L = FITLINE(LEVEL, K);
     if (L.FOUND) {
+#if ORVEX_FILTERS_AVX2
+        if (HASAVX2()) {
+            CONTRASTROWSAVX2(PIXELS, W, H, PITCH, L.P, L.Q);
+            return;
+        }
+#endif
         CONTRASTROWS(PIXELS, W, H, PITCH, L.P, L.Q);
     } else {
         CONTRASTLOOKUP(PIXELS, W, H, PITCH, LEVEL);
