@@ -185,3 +185,67 @@ TEST(FastPaths, ContrastMatchesTheFormulaOnEveryPixel) {
         }
     }
 }
+
+namespace {
+
+namespace TR = ORVEX::ENGINE::TRANSITION;
+
+BITMAP RANDOMSIZED(int32_t W, int32_t H, std::mt19937& GEN) { return RANDOMIMAGE(std::max(W, 1), std::max(H, 1), GEN); }
+
+}  // namespace
+
+// One painted turn of the vertical stripes at random positions, screen sizes
+// (widths that cut the last band, or end on a band of either kind) and
+// pictures of random alpha, held to its rule: the old picture drawn whole
+// with ALPHA, then one gfx_put per band. The old picture is sometimes smaller
+// or larger than the screen, or faded out, the new one narrower or wider;
+// the target is sometimes the screen.
+TEST(FastPaths, VerticalStripesMatchTheirRule) {
+    std::mt19937 GEN(37);
+    for (int32_t ROUND = 0; ROUND < 150; ++ROUND) {
+        const int32_t W = 1 + static_cast<int32_t>(GEN() % 130);
+        const int32_t H = 1 + static_cast<int32_t>(GEN() % 30);
+        HEADLESS::RESET();
+        gfx_set_mode(W, H, 32, 1, 0, 0);
+        ASSERT_NE(gfx_screen_buffer(), nullptr);
+        ENGINE::SCREENRESOLUTION = {W, H};
+        const int32_t OLDW = GEN() % 4 == 0 ? W + static_cast<int32_t>(GEN() % 21) - 10 : W;
+        const int32_t OLDH = GEN() % 4 == 0 ? H + static_cast<int32_t>(GEN() % 11) - 5 : H;
+        TR::OLDBITMAP = RANDOMSIZED(OLDW, OLDH, GEN);
+        if (GEN() % 10 == 0) TR::OLDBITMAP.ALPHA(static_cast<uint8_t>(GEN() % 4));
+        const int32_t NEWW = GEN() % 4 == 0 ? W + static_cast<int32_t>(GEN() % 21) - 10 : W;
+        TR::NEWBITMAP = RANDOMSIZED(NEWW, H, GEN);
+        const BITMAP BEFORE = RANDOMIMAGE(W, H, GEN);
+        // half-way most of the time, where each row holds one kind of band
+        const double V = GEN() % 3 ? -H / 2.0 - static_cast<int32_t>(GEN() % 3)
+                                   : -static_cast<double>(GEN() % (4 * H + 8)) / 4.0 + 1.0;
+        SCOPED_TRACE("round " + std::to_string(ROUND) + ": " + std::to_string(W) + " x " + std::to_string(H) +
+                     ", old " + std::to_string(OLDW) + " x " + std::to_string(OLDH) + ", new " + std::to_string(NEWW) +
+                     " wide, at " + std::to_string(V));
+
+        TR::VSTRIPESEFFECT::INIT(EFFECT::EASING::LINEAR, 1.0f);
+        TR::VSTRIPESEFFECT::ANIM->VALUE(1, V);
+        BITMAP REF = BEFORE;
+        TR::OLDBITMAP.DRAWTO(REF, 0, 0, 0, 0, 0, 0, RASTEROP::ALPHA);
+        for (int32_t I = 0; I < (W + 9) / 10; ++I) {
+            gfx_put(REF.HANDLE(), 10.0f * I, static_cast<float>(I % 2 ? V : -V), TR::NEWBITMAP.HANDLE(), 10 * I, 0,
+                    10 * I + 9, H - 1, 1, 0, nullptr, nullptr);
+        }
+        const bool ONSCREEN = GEN() % 4 == 0;
+        BITMAP DEST = BEFORE;
+        if (ONSCREEN) {
+            BEFORE.DRAWTO(nullptr, 0, 0, 0, 0, 0, 0, RASTEROP::PSET);
+            BITMAP SCREEN;
+            TR::VSTRIPESEFFECT::ONPAINT(SCREEN);
+            DEST.COPY(gfx_screen_buffer(), 0, 0, W, H);
+        } else {
+            TR::VSTRIPESEFFECT::ONPAINT(DEST);
+        }
+        for (int32_t Y = 0; Y < H; ++Y) {
+            for (int32_t X = 0; X < W; ++X) ASSERT_EQ(AT(DEST, X, Y), AT(REF, X, Y)) << "at " << X << ", " << Y;
+        }
+        TR::VSTRIPESEFFECT::ANIM.reset();
+    }
+    TR::OLDBITMAP.DESTROY();
+    TR::NEWBITMAP.DESTROY();
+}

@@ -2,9 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
+#include "../GRAPHICS/VECTORIZE.h"
 #include "EFFECTSUPPORT.h"
 #include "TRANSITIONS.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define ORVEX_VSTRIPES_AVX2 1
+#include <immintrin.h>
+#else
+#define ORVEX_VSTRIPES_AVX2 0
+#endif
 
 namespace ORVEX::ENGINE::TRANSITION::VSTRIPESEFFECT {
 
@@ -56,9 +65,102 @@ void PAINTBYBANDS(GRAPHICS::BITMAP& DEST, const gfx_image* TGT, const gfx_image*
     for (int32_t I = 0; I < NUMSTRIPES; ++I) PUTSTRIPE(DEST.HANDLE(), PIC, I, I % 2 ? ODD : EVEN);
 }
 
+// Bands FIRST, FIRST + 2, … of one picture row into one target row, as far
+// as column CW.
+ORVEX_CLONES void COPYBANDS(uint8_t* __restrict OUT, const uint8_t* __restrict IN, int64_t FIRST, int64_t CW) noexcept {
+    constexpr int64_t BANDBYTES = THICKNESS * 4;
+    const int64_t WHOLE = CW / THICKNESS;  // bands not cut by the right edge
+    int64_t I = FIRST;
+    for (; I < WHOLE; I += 2) std::memcpy(OUT + I * BANDBYTES, IN + I * BANDBYTES, BANDBYTES);
+    if (I == WHOLE && CW % THICKNESS) {
+        std::memcpy(OUT + I * BANDBYTES, IN + I * BANDBYTES, static_cast<size_t>(CW % THICKNESS) * 4);
+    }
+}
+
+#if ORVEX_VSTRIPES_AVX2
+#define ORVEX_TARGET_AVX2 __attribute__((target("avx2")))
+
+// gfx_put's code 6 on eight pixels: d + (s - d) x a / 256 on every byte,
+// truncated toward zero, a being the source pixel's alpha; worked as
+// floor(|s - d| x a x 256 / 65536) with the sign of s - d, in 16-bit lanes.
+ORVEX_TARGET_AVX2 inline __m256i ALPHAMIX8(__m256i S, __m256i D) noexcept {
+    // each pixel's alpha byte into the high byte of its four 16-bit lanes, for
+    // the pixels unpacklo widens (0 and 1 of each half) and unpackhi (2 and 3)
+    const __m256i SPREADLO = _mm256_setr_epi8(-128, 3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7,
+                                              -128, 3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7);
+    const __m256i SPREADHI =
+        _mm256_setr_epi8(-128, 11, -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15, -128, 11, -128,
+                         11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15);
+    const __m256i ZERO = _mm256_setzero_si256();
+    const __m256i HI = _mm256_max_epu8(S, D);
+    const __m256i DIFF = _mm256_sub_epi8(HI, _mm256_min_epu8(S, D));
+    const __m256i UP = _mm256_cmpeq_epi8(HI, S);
+    const __m256i QLO = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(DIFF, ZERO), _mm256_shuffle_epi8(S, SPREADLO));
+    const __m256i QHI = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(DIFF, ZERO), _mm256_shuffle_epi8(S, SPREADHI));
+    const __m256i Q = _mm256_packus_epi16(QLO, QHI);
+    return _mm256_blendv_epi8(_mm256_sub_epi8(D, Q), _mm256_add_epi8(D, Q), UP);
+}
+
+// N pixels (up to 8) blended at once, the lanes beyond them neither read nor written.
+ORVEX_TARGET_AVX2 void BLENDFEW(uint8_t* OUT, const uint8_t* IN, int64_t N) noexcept {
+    const __m256i LANE = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i MASK = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(N)), LANE);
+    auto* D = reinterpret_cast<int*>(OUT);
+    const auto* S = reinterpret_cast<const int*>(IN);
+    _mm256_maskstore_epi32(D, MASK, ALPHAMIX8(_mm256_maskload_epi32(S, MASK), _mm256_maskload_epi32(D, MASK)));
+}
+
+bool HASAVX2() noexcept {
+    static const bool HAS = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return HAS;
+}
+
+// One target row where only one kind of band is in place: the bands of
+// parity BG get the old picture drawn with ALPHA, the others a copy of the
+// new picture's row, as far as column CW, walking the three rows together.
+// A band with 6 columns after it is blended as 16 pixels, two whole
+// vectors: the 6 beyond it lie in the next band, whose copy comes next.
+ORVEX_TARGET_AVX2 void PUTROW(uint8_t* __restrict OUT, const uint8_t* __restrict OLDROW,
+                              const uint8_t* __restrict NEWROW, int64_t BG, int64_t CW) noexcept {
+    constexpr int64_t BANDBYTES = THICKNESS * 4;
+    int64_t I = 0;
+    if (BG == 1) {
+        std::memcpy(OUT, NEWROW, static_cast<size_t>(std::min<int64_t>(THICKNESS, CW)) * 4);
+        I = 1;
+    }
+    for (; I * THICKNESS + 16 <= CW; I += 2) {
+        auto* D = reinterpret_cast<__m256i*>(OUT + I * BANDBYTES);
+        const auto* S = reinterpret_cast<const __m256i*>(OLDROW + I * BANDBYTES);
+        const __m256i D0 = _mm256_loadu_si256(D);
+        const __m256i D1 = _mm256_loadu_si256(D + 1);
+        _mm256_storeu_si256(D, ALPHAMIX8(_mm256_loadu_si256(S), D0));
+        _mm256_storeu_si256(D + 1, ALPHAMIX8(_mm256_loadu_si256(S + 1), D1));
+        const int64_t NEXT = (I + 1) * BANDBYTES;
+        if ((I + 2) * THICKNESS <= CW) {
+            std::memcpy(OUT + NEXT, NEWROW + NEXT, BANDBYTES);
+        } else {
+            std::memcpy(OUT + NEXT, NEWROW + NEXT, static_cast<size_t>(CW - (I + 1) * THICKNESS) * 4);
+        }
+    }
+    // a last band too near the right edge for a window, eight pixels and the
+    // rest, and the few columns of the band after it
+    if (I * THICKNESS < CW) {
+        const int64_t END = std::min<int64_t>(I * THICKNESS + THICKNESS, CW);
+        for (int64_t X = I * THICKNESS; X < END; X += 8) {
+            BLENDFEW(OUT + X * 4, OLDROW + X * 4, std::min<int64_t>(8, END - X));
+        }
+        if (END < CW) std::memcpy(OUT + END * 4, NEWROW + END * 4, static_cast<size_t>(CW - END) * 4);
+    }
+}
+#endif
+
 // Narrow bands make narrow blits. For 32-bit pixels the bands are put row by
 // row instead: a target row takes its odd bands from one picture row and its
-// even bands from another. The same pixels land as with one gfx_put per band.
+// even bands from another. The same pixels land as with one gfx_put per band,
+// and the old picture is drawn only where no band lands.
 void PAINTBYROWS(GRAPHICS::BITMAP& DEST, gfx_image* TGT, const gfx_image* PIC, float ODD, float EVEN) {
     const int64_t TW = TGT->width;
     const int64_t TH = TGT->height;
@@ -67,35 +169,51 @@ void PAINTBYROWS(GRAPHICS::BITMAP& DEST, gfx_image* TGT, const gfx_image* PIC, f
     const int64_t CW = std::min<int64_t>({int64_t{THICKNESS} * NUMSTRIPES, PIC->width, TW});
     const int64_t YO = SUPPORT::GRIDOF(ODD);
     const int64_t YE = SUPPORT::GRIDOF(EVEN);
-    // the rows where both kinds of band are in place
-    const int64_t BOTH0 = std::max<int64_t>({YO, YE, 0});
-    const int64_t BOTH1 = std::min<int64_t>({YO + PH, YE + PH, TH});
+    // The old picture can be blended into the bands straight when it is a
+    // distinct 32-bit picture that DRAWTO draws (not faded out) and that
+    // reaches across the covered columns; rows below it get nothing.
+    const gfx_image* OLD = OLDBITMAP.HANDLE();
+    bool BANDWISE = OLD && OLD != TGT && OLD->bpp == 4 && OLD->width >= CW &&
+                    (OLDBITMAP.ALPHACHANNEL() || OLDBITMAP.ALPHA() >= 4);
+#if ORVEX_VSTRIPES_AVX2
+    BANDWISE = BANDWISE && HASAVX2();
+#else
+    BANDWISE = false;  // a band at a time through the blit costs more than the whole row
+#endif
+    // the rows fall into stretches where the same kinds of band are in place
+    int64_t CUTS[] = {0, TH, YO, YO + PH, YE, YE + PH};
+    for (int64_t& C : CUTS) C = std::clamp<int64_t>(C, 0, TH);
+    std::sort(std::begin(CUTS), std::end(CUTS));
     // a few rows at a time, so that the bands find their background rows still in the cache
     const int64_t BAND = std::max<int64_t>(1, 65536 / TGT->pitch);
-    for (int64_t R0 = 0; R0 < TH; R0 += BAND) {
-        const int64_t R1 = std::min(TH, R0 + BAND);
-        // background: whole rows outside the rows both kinds cover, and
-        // right of the bands inside them
-        const int64_t IN0 = std::clamp(BOTH0, R0, R1);
-        const int64_t IN1 = std::clamp(BOTH1, IN0, R1);
-        SUPPORT::DRAWPART(OLDBITMAP, DEST, GRAPHICS::RASTEROP::ALPHA, 0, R0, TW, IN0 - R0);
-        SUPPORT::DRAWPART(OLDBITMAP, DEST, GRAPHICS::RASTEROP::ALPHA, CW, IN0, TW - CW, IN1 - IN0);
-        SUPPORT::DRAWPART(OLDBITMAP, DEST, GRAPHICS::RASTEROP::ALPHA, 0, IN1, TW, R1 - IN1);
-        for (int64_t R = R0; R < R1; ++R) {
-            const bool HASODD = R >= YO && R < YO + PH;
-            const bool HASEVEN = R >= YE && R < YE + PH;
-            if (!HASODD && !HASEVEN) continue;
-            uint8_t* OUT = PLATFORM::IMAGEROW(TGT, static_cast<uint32_t>(R));
-            const uint8_t* FROM[2] = {HASEVEN ? PLATFORM::IMAGEROW(PIC, static_cast<uint32_t>(R - YE)) : nullptr,
-                                      HASODD ? PLATFORM::IMAGEROW(PIC, static_cast<uint32_t>(R - YO)) : nullptr};
-            constexpr size_t BANDBYTES = THICKNESS * 4;
-            const int64_t WHOLE = CW / THICKNESS;  // bands not cut by the right edge
-            for (int64_t I = 0; I < WHOLE; ++I) {
-                const uint8_t* SRC = FROM[I % 2];
-                if (SRC) std::memcpy(OUT + I * BANDBYTES, SRC + I * BANDBYTES, BANDBYTES);
+    for (size_t K = 0; K + 1 < std::size(CUTS); ++K) {
+        const int64_t A = CUTS[K];
+        const bool HASODD = A >= YO && A < YO + PH;
+        const bool HASEVEN = A >= YE && A < YE + PH;
+        for (int64_t R0 = A; R0 < CUTS[K + 1]; R0 += BAND) {
+            const int64_t R1 = std::min(CUTS[K + 1], R0 + BAND);
+            if (!HASODD && !HASEVEN) {
+                SUPPORT::DRAWPART(OLDBITMAP, DEST, GRAPHICS::RASTEROP::ALPHA, 0, R0, TW, R1 - R0);
+                continue;
             }
-            if (const uint8_t* SRC = FROM[WHOLE % 2]; SRC && CW % THICKNESS) {
-                std::memcpy(OUT + WHOLE * BANDBYTES, SRC + WHOLE * BANDBYTES, static_cast<size_t>(CW % THICKNESS) * 4);
+            // right of the bands always; between them where only one kind is in place
+            if (HASODD != HASEVEN && !BANDWISE) {
+                SUPPORT::DRAWPART(OLDBITMAP, DEST, GRAPHICS::RASTEROP::ALPHA, 0, R0, TW, R1 - R0);
+            } else {
+                SUPPORT::DRAWPART(OLDBITMAP, DEST, GRAPHICS::RASTEROP::ALPHA, CW, R0, TW - CW, R1 - R0);
+            }
+            for (int64_t R = R0; R < R1; ++R) {
+                uint8_t* OUT = PLATFORM::IMAGEROW(TGT, static_cast<uint32_t>(R));
+#if ORVEX_VSTRIPES_AVX2
+                if (HASODD != HASEVEN && BANDWISE && R < OLD->height) {
+                    const int64_t FROM = HASODD ? R - YO : R - YE;
+                    PUTROW(OUT, PLATFORM::IMAGEROW(OLD, static_cast<uint32_t>(R)),
+                           PLATFORM::IMAGEROW(PIC, static_cast<uint32_t>(FROM)), HASODD ? 0 : 1, CW);
+                    continue;
+                }
+#endif
+                if (HASEVEN) COPYBANDS(OUT, PLATFORM::IMAGEROW(PIC, static_cast<uint32_t>(R - YE)), 0, CW);
+                if (HASODD) COPYBANDS(OUT, PLATFORM::IMAGEROW(PIC, static_cast<uint32_t>(R - YO)), 1, CW);
             }
         }
     }
