@@ -286,21 +286,22 @@ void TRANSPOSE(uint8_t* __restrict DST, const uint8_t* __restrict SRC, int32_t W
 
 // Every alpha byte becomes SAVED x F rounded half to even, F = M / 2^K being
 // the single-precision factor written out exactly (M below 2^24, K from 23
-// to 31). SAVED x M is below 2^32, so the quotient and the remainder come out
-// of plain 32-bit integer work that vectorises; the result never exceeds 255
-// since F is at most 1.
+// to 31). SAVED x M is below 2^32, so the quotient Q and the remainder R come
+// out of plain 32-bit integer work that vectorises. Adding 2^(K-1) - 1 to R,
+// and 1 more when Q is odd, carries into bit K exactly when R is past the
+// half or on it with Q odd; R + 2^(K-1) stays below 2^32. The result never
+// exceeds 255 since F is at most 1.
 ORVEX_CLONES void SCALESAVEDALPHA(gfx_image* IMG, const uint8_t* SAVED, int32_t W, int32_t H, uint32_t M,
                                   uint32_t K) noexcept {
     const uint32_t MASK = (uint32_t{1} << K) - 1;
-    const auto HALF = static_cast<int32_t>(uint32_t{1} << (K - 1));
+    const uint32_t BELOWHALF = (uint32_t{1} << (K - 1)) - 1;
     for (int32_t Y = 0; Y < H; ++Y) {
         auto* __restrict ROW = reinterpret_cast<uint32_t*>(PLATFORM::IMAGEROW(IMG, static_cast<uint32_t>(Y)));
         const uint8_t* __restrict IN = SAVED + static_cast<size_t>(Y) * W;
         for (int32_t X = 0; X < W; ++X) {
             const uint32_t P = uint32_t{IN[X]} * M;
             const uint32_t Q = P >> K;
-            const auto R = static_cast<int32_t>(P & MASK);  // below 2^31
-            const uint32_t UP = static_cast<uint32_t>(R > HALF) | (static_cast<uint32_t>(R == HALF) & Q);
+            const uint32_t UP = ((P & MASK) + BELOWHALF + (Q & 1u)) >> K;
             ROW[X] = (ROW[X] & 0x00FFFFFFu) | (Q + UP) << 24;
         }
     }
