@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "BACKEND.h"
 #include "RANDOM.h"
 #include "REPLAY.h"
 
@@ -17,9 +18,7 @@ using ENGINE::EVENT;
 using ENGINE::INPUTEVENT;
 using ENGINE::WINDOWEVENT;
 
-struct IMAGEDELETER {
-    void operator()(gfx_image* IMG) const noexcept { PLATFORM::FREEIMAGE(IMG); }
-};
+using PLATFORM::IMAGEDELETER;
 
 const std::vector<std::pair<int32_t, int32_t>> DEFAULTMODES = {
     {640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}};
@@ -156,21 +155,8 @@ double CLOCKNOW() {
     return ST.CLOCK;
 }
 
-int32_t BUTTONBIT(int32_t BUTTON) { return BUTTON >= 1 && BUTTON <= 31 ? 1 << (BUTTON - 1) : 0; }
-
-// What taking an event does to the pointer the platform reports.
-void APPLY(const EVENT& E) {
-    switch (E.TYPE) {
-        case static_cast<int32_t>(INPUTEVENT::MOUSEMOVE):
-            S().POINTERX = E.X;
-            S().POINTERY = E.Y;
-            break;
-        case static_cast<int32_t>(INPUTEVENT::MOUSEBUTTONPRESS): S().BUTTONS |= BUTTONBIT(E.BUTTON); break;
-        case static_cast<int32_t>(INPUTEVENT::MOUSEBUTTONRELEASE): S().BUTTONS &= ~BUTTONBIT(E.BUTTON); break;
-        case static_cast<int32_t>(INPUTEVENT::MOUSEWHEEL): S().WHEEL = E.Z; break;
-        default: break;
-    }
-}
+// What taking an event does to the pointer gfx_get_mouse reports.
+void APPLY(const EVENT& E) { PLATFORM::APPLYTOPOINTER(S(), E); }
 
 }  // namespace
 

@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "PLATFORM.h"
+#include "BACKEND.h"
 #include "RANDOM.h"
 #include "REPLAY.h"
 #include "SCALING.h"
@@ -66,9 +67,7 @@ constexpr int32_t FULLSCREENFLAG = 1;
 constexpr int32_t NOSWITCHFLAG = 4;
 constexpr int32_t SCALINGFLAGS = SDLPLATFORM::RESIZABLE | SDLPLATFORM::INTEGERSCALING;
 
-struct IMAGEDELETER {
-    void operator()(gfx_image* IMG) const noexcept { PLATFORM::FREEIMAGE(IMG); }
-};
+using PLATFORM::IMAGEDELETER;
 
 // Translated events not yet handed out: one SDL event can make two.
 class PENDINGEVENTS {
@@ -470,8 +469,6 @@ int32_t ENGINEBUTTON(Uint8 BUTTON) {
     }
 }
 
-int32_t BUTTONBIT(int32_t BUTTON) { return BUTTON >= 1 && BUTTON <= 31 ? 1 << (BUTTON - 1) : 0; }
-
 void TRANSLATEKEY(const SDL_KeyboardEvent& K) {
     auto& ST = S();
     const bool DOWN = K.type == SDL_KEYDOWN;
@@ -584,19 +581,7 @@ void TRANSLATE(const SDL_Event& E) {
 }
 
 // What taking an event does to the pointer gfx_get_mouse reports.
-void APPLY(const EVENT& E) {
-    auto& ST = S();
-    switch (E.TYPE) {
-        case static_cast<int32_t>(INPUTEVENT::MOUSEMOVE):
-            ST.POINTERX = E.X;
-            ST.POINTERY = E.Y;
-            break;
-        case static_cast<int32_t>(INPUTEVENT::MOUSEBUTTONPRESS): ST.BUTTONS |= BUTTONBIT(E.BUTTON); break;
-        case static_cast<int32_t>(INPUTEVENT::MOUSEBUTTONRELEASE): ST.BUTTONS &= ~BUTTONBIT(E.BUTTON); break;
-        case static_cast<int32_t>(INPUTEVENT::MOUSEWHEEL): ST.WHEEL = E.Z; break;
-        default: break;
-    }
-}
+void APPLY(const EVENT& E) { PLATFORM::APPLYTOPOINTER(S(), E); }
 
 // Where SDL last saw the pointer over the window, in screen pixels ((0, 0)
 // until it has seen it there).

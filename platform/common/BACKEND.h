@@ -1,0 +1,39 @@
+// Pieces both backends share: owning a screen buffer, and what taking an
+// event does to the pointer state gfx_get_mouse reports.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "PLATFORM.h"
+
+namespace ORVEX::PLATFORM {
+
+struct IMAGEDELETER {
+    void operator()(gfx_image* IMG) const noexcept { FREEIMAGE(IMG); }
+};
+using IMAGEOWNER = std::unique_ptr<gfx_image, IMAGEDELETER>;
+
+/// The bit of a button in gfx_get_mouse's button word (1 left → bit 0).
+constexpr int32_t BUTTONBIT(int32_t BUTTON) noexcept {
+    return BUTTON >= 1 && BUTTON <= 31 ? 1 << (BUTTON - 1) : 0;
+}
+
+/// Moves, presses, releases and the wheel update the pointer a backend
+/// reports; ST has POINTERX, POINTERY, BUTTONS and WHEEL.
+template <typename STATE>
+void APPLYTOPOINTER(STATE& ST, const ENGINE::EVENT& E) noexcept {
+    using ENGINE::INPUTEVENT;
+    switch (E.TYPE) {
+        case static_cast<int32_t>(INPUTEVENT::MOUSEMOVE):
+            ST.POINTERX = E.X;
+            ST.POINTERY = E.Y;
+            break;
+        case static_cast<int32_t>(INPUTEVENT::MOUSEBUTTONPRESS): ST.BUTTONS |= BUTTONBIT(E.BUTTON); break;
+        case static_cast<int32_t>(INPUTEVENT::MOUSEBUTTONRELEASE): ST.BUTTONS &= ~BUTTONBIT(E.BUTTON); break;
+        case static_cast<int32_t>(INPUTEVENT::MOUSEWHEEL): ST.WHEEL = E.Z; break;
+        default: break;
+    }
+}
+
+}  // namespace ORVEX::PLATFORM
