@@ -1,6 +1,6 @@
 // Fast paths held to their plain definitions over seeded random inputs: the
 // opacity change from a saved alpha channel, the contrast filter, and the
-// vertical-stripes paint.
+// vertical-stripes and fade paints.
 #include <gtest/gtest.h>
 
 #include <HEADLESS.h>
@@ -245,6 +245,84 @@ TEST(FastPaths, VerticalStripesMatchTheirRule) {
             for (int32_t X = 0; X < W; ++X) ASSERT_EQ(AT(DEST, X, Y), AT(REF, X, Y)) << "at " << X << ", " << Y;
         }
         TR::VSTRIPESEFFECT::ANIM.reset();
+    }
+    TR::OLDBITMAP.DESTROY();
+    TR::NEWBITMAP.DESTROY();
+}
+
+namespace {
+
+// A picture with some pixels of the mask colour (under any alpha) and some
+// at the ends of the byte range, where the blend's differences are largest.
+BITMAP FADEPICTURE(int32_t W, int32_t H, std::mt19937& GEN) {
+    BITMAP B = RANDOMSIZED(W, H, GEN);
+    for (int32_t Y = 0; Y < std::max(H, 1); ++Y) {
+        for (int32_t X = 0; X < std::max(W, 1); ++X) {
+            const uint32_t KIND = GEN() % 8;
+            if (KIND == 0) B.PIXEL(POINT{X, Y}, (GEN() & 0xFF000000u) | 0x00FF00FFu);
+            if (KIND == 1) B.PIXEL(POINT{X, Y}, GEN() % 2 ? 0xFFFFFFFFu : 0u);
+        }
+    }
+    return B;
+}
+
+}  // namespace
+
+// One painted turn of the fade at random screen sizes and alphas (both ends,
+// halves, and curve values beyond either end), held to its rule: the old
+// picture drawn whole with PSET, then the new one put with code 9 at the
+// alpha rounded half to even and clamped to 0 to 255. The target is a bitmap
+// of the screen's size or another, or the screen; now and then the old
+// picture is faded out, has a saved channel, or the pictures differ in size.
+TEST(FastPaths, FadeTransitionMatchesItsRule) {
+    const double EDGES[] = {0.0, 255.0, 0.5, 1.5, 254.5, 255.5, 127.5, -0.5, -3.0, 300.0, -1e12, 1e12};
+    std::mt19937 GEN(41);
+    for (int32_t ROUND = 0; ROUND < 150; ++ROUND) {
+        const int32_t W = 1 + static_cast<int32_t>(GEN() % 130);
+        const int32_t H = 1 + static_cast<int32_t>(GEN() % 30);
+        HEADLESS::RESET();
+        gfx_set_mode(W, H, 32, 1, 0, 0);
+        ASSERT_NE(gfx_screen_buffer(), nullptr);
+        ENGINE::SCREENRESOLUTION = {W, H};
+        const auto NEAR = [&GEN](int32_t V) { return GEN() % 6 == 0 ? V + static_cast<int32_t>(GEN() % 11) - 5 : V; };
+        const int32_t OLDW = NEAR(W), OLDH = NEAR(H), NEWW = NEAR(W), NEWH = NEAR(H);
+        TR::OLDBITMAP = FADEPICTURE(OLDW, OLDH, GEN);
+        const uint32_t OLDKIND = GEN() % 10;
+        if (OLDKIND == 0) TR::OLDBITMAP.ALPHA(static_cast<uint8_t>(GEN() % 4));
+        if (OLDKIND == 1) {
+            TR::OLDBITMAP.PRESERVEALPHACHANNEL();
+            TR::OLDBITMAP.ALPHA(static_cast<uint8_t>(GEN() % 4));
+        }
+        TR::NEWBITMAP = FADEPICTURE(NEWW, NEWH, GEN);
+        const bool ONSCREEN = GEN() % 4 == 0;
+        const int32_t TW = ONSCREEN ? W : NEAR(W), TH = ONSCREEN ? H : NEAR(H);
+        const BITMAP BEFORE = RANDOMSIZED(TW, TH, GEN);
+        const double V = GEN() % 3 ? EDGES[GEN() % std::size(EDGES)] : static_cast<double>(GEN() % 1200) / 4.0 - 20.0;
+        const int32_t A = V < 0 ? 0 : V > 255 ? 255 : static_cast<int32_t>(std::nearbyint(V));
+        SCOPED_TRACE("round " + std::to_string(ROUND) + ": " + std::to_string(W) + " x " + std::to_string(H) +
+                     ", old " + std::to_string(OLDW) + " x " + std::to_string(OLDH) + " kind " +
+                     std::to_string(OLDKIND) + ", new " + std::to_string(NEWW) + " x " + std::to_string(NEWH) +
+                     ", target " + std::to_string(TW) + " x " + std::to_string(TH) + (ONSCREEN ? " (screen)" : "") +
+                     ", at " + std::to_string(V));
+
+        TR::FADEEFFECT::INIT(EFFECT::EASING::LINEAR, 1.0f);
+        TR::FADEEFFECT::ANIM->VALUE(1, V);
+        BITMAP REF = BEFORE;
+        TR::OLDBITMAP.DRAWTO(REF, 0, 0, 0, 0, 0, 0, RASTEROP::PSET);
+        gfx_put(REF.HANDLE(), 0.0f, 0.0f, TR::NEWBITMAP.HANDLE(), 0, 0, NEWW - 1, NEWH - 1, 9, A, nullptr, nullptr);
+        BITMAP DEST = BEFORE;
+        if (ONSCREEN) {
+            BEFORE.DRAWTO(nullptr, 0, 0, 0, 0, 0, 0, RASTEROP::PSET);
+            BITMAP SCREEN;
+            TR::FADEEFFECT::ONPAINT(SCREEN);
+            DEST.COPY(gfx_screen_buffer(), 0, 0, W, H);
+        } else {
+            TR::FADEEFFECT::ONPAINT(DEST);
+        }
+        for (int32_t Y = 0; Y < TH; ++Y) {
+            for (int32_t X = 0; X < TW; ++X) ASSERT_EQ(AT(DEST, X, Y), AT(REF, X, Y)) << "at " << X << ", " << Y;
+        }
+        TR::FADEEFFECT::ANIM.reset();
     }
     TR::OLDBITMAP.DESTROY();
     TR::NEWBITMAP.DESTROY();

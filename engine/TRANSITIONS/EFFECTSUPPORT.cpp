@@ -51,6 +51,32 @@ int64_t GRIDOF(float V) noexcept {
     return static_cast<int64_t>(std::clamp(std::floor(static_cast<double>(V)), -4.0e9, 4.0e9));
 }
 
+OFFSET SLIDESTART(TRANSITIONDIRECTION DIR, double W, double H) noexcept {
+    switch (DIR) {
+        case TRANSITIONDIRECTION::FROMRIGHT: return {W, 0};
+        case TRANSITIONDIRECTION::FROMTOP: return {0, -H};
+        case TRANSITIONDIRECTION::FROMBOTTOM: return {0, H};
+        case TRANSITIONDIRECTION::FROMTOPLEFT: return {-W, -H};
+        case TRANSITIONDIRECTION::FROMTOPRIGHT: return {W, -H};
+        case TRANSITIONDIRECTION::FROMBOTTOMLEFT: return {-W, H};
+        case TRANSITIONDIRECTION::FROMBOTTOMRIGHT: return {W, H};
+        case TRANSITIONDIRECTION::FROMLEFT:
+        default: return {-W, 0};
+    }
+}
+
+bool HASAVX2() noexcept {
+#if ORVEX_EFFECTS_AVX2
+    static const bool HAS = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return HAS;
+#else
+    return false;
+#endif
+}
+
 gfx_image* TARGETOF(BITMAP& DEST) noexcept { return DEST.HANDLE() ? DEST.HANDLE() : gfx_screen_buffer(); }
 
 bool COPIESWHOLE(const BITMAP& PICTURE, const gfx_image* TARGET) noexcept {

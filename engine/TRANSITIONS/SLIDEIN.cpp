@@ -7,33 +7,9 @@ namespace ORVEX::ENGINE::TRANSITION::SLIDEINEFFECT {
 
 std::unique_ptr<EFFECT::ANIMATION> ANIM;
 
-namespace {
-
-struct OFFSET {
-    double X, Y;
-};
-
-// Where a picture sliding in from DIR starts, for a W x H screen; an unknown
-// direction slides from the left.
-OFFSET FROM(TRANSITIONDIRECTION DIR, double W, double H) noexcept {
-    switch (DIR) {
-        case TRANSITIONDIRECTION::FROMRIGHT: return {W, 0};
-        case TRANSITIONDIRECTION::FROMTOP: return {0, -H};
-        case TRANSITIONDIRECTION::FROMBOTTOM: return {0, H};
-        case TRANSITIONDIRECTION::FROMTOPLEFT: return {-W, -H};
-        case TRANSITIONDIRECTION::FROMTOPRIGHT: return {W, -H};
-        case TRANSITIONDIRECTION::FROMBOTTOMLEFT: return {-W, H};
-        case TRANSITIONDIRECTION::FROMBOTTOMRIGHT: return {W, H};
-        case TRANSITIONDIRECTION::FROMLEFT:
-        default: return {-W, 0};
-    }
-}
-
-}  // namespace
-
 void INIT(EFFECT::EASING EASING, float DURATION) {
     // the incoming picture starts here, entirely off the screen
-    const OFFSET START = FROM(DIRECTION, SCREENRESOLUTION.WIDTH, SCREENRESOLUTION.HEIGHT);
+    const SUPPORT::OFFSET START = SUPPORT::SLIDESTART(DIRECTION, SCREENRESOLUTION.WIDTH, SCREENRESOLUTION.HEIGHT);
     SUPPORT::STARTANIMATION(ANIM, {{START.X, 0}, {START.Y, 0}}, EASING, DURATION);
 }
 

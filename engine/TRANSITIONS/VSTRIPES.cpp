@@ -8,13 +8,6 @@
 #include "EFFECTSUPPORT.h"
 #include "TRANSITIONS.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define ORVEX_VSTRIPES_AVX2 1
-#include <immintrin.h>
-#else
-#define ORVEX_VSTRIPES_AVX2 0
-#endif
-
 namespace ORVEX::ENGINE::TRANSITION::VSTRIPESEFFECT {
 
 std::unique_ptr<EFFECT::ANIMATION> ANIM;
@@ -77,45 +70,15 @@ ORVEX_CLONES void COPYBANDS(uint8_t* __restrict OUT, const uint8_t* __restrict I
     }
 }
 
-#if ORVEX_VSTRIPES_AVX2
-#define ORVEX_TARGET_AVX2 __attribute__((target("avx2")))
-
-// gfx_put's code 6 on eight pixels: d + (s - d) x a / 256 on every byte,
-// truncated toward zero, a being the source pixel's alpha; worked as
-// floor(|s - d| x a x 256 / 65536) with the sign of s - d, in 16-bit lanes.
-ORVEX_TARGET_AVX2 inline __m256i ALPHAMIX8(__m256i S, __m256i D) noexcept {
-    // each pixel's alpha byte into the high byte of its four 16-bit lanes, for
-    // the pixels unpacklo widens (0 and 1 of each half) and unpackhi (2 and 3)
-    const __m256i SPREADLO = _mm256_setr_epi8(-128, 3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7,
-                                              -128, 3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7);
-    const __m256i SPREADHI =
-        _mm256_setr_epi8(-128, 11, -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15, -128, 11, -128,
-                         11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15);
-    const __m256i ZERO = _mm256_setzero_si256();
-    const __m256i HI = _mm256_max_epu8(S, D);
-    const __m256i DIFF = _mm256_sub_epi8(HI, _mm256_min_epu8(S, D));
-    const __m256i UP = _mm256_cmpeq_epi8(HI, S);
-    const __m256i QLO = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(DIFF, ZERO), _mm256_shuffle_epi8(S, SPREADLO));
-    const __m256i QHI = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(DIFF, ZERO), _mm256_shuffle_epi8(S, SPREADHI));
-    const __m256i Q = _mm256_packus_epi16(QLO, QHI);
-    return _mm256_blendv_epi8(_mm256_sub_epi8(D, Q), _mm256_add_epi8(D, Q), UP);
-}
+#if ORVEX_EFFECTS_AVX2
+using SUPPORT::ALPHAMIX8;
 
 // N pixels (up to 8) blended at once, the lanes beyond them neither read nor written.
-ORVEX_TARGET_AVX2 void BLENDFEW(uint8_t* OUT, const uint8_t* IN, int64_t N) noexcept {
-    const __m256i LANE = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i MASK = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(N)), LANE);
+ORVEX_EFFECTS_TARGET_AVX2 void BLENDFEW(uint8_t* OUT, const uint8_t* IN, int64_t N) noexcept {
+    const __m256i MASK = SUPPORT::FIRSTLANES(N);
     auto* D = reinterpret_cast<int*>(OUT);
     const auto* S = reinterpret_cast<const int*>(IN);
     _mm256_maskstore_epi32(D, MASK, ALPHAMIX8(_mm256_maskload_epi32(S, MASK), _mm256_maskload_epi32(D, MASK)));
-}
-
-bool HASAVX2() noexcept {
-    static const bool HAS = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return HAS;
 }
 
 // One target row where only one kind of band is in place: the bands of
@@ -123,8 +86,8 @@ bool HASAVX2() noexcept {
 // new picture's row, as far as column CW, walking the three rows together.
 // A band with 6 columns after it is blended as 16 pixels, two whole
 // vectors: the 6 beyond it lie in the next band, whose copy comes next.
-ORVEX_TARGET_AVX2 void PUTROW(uint8_t* __restrict OUT, const uint8_t* __restrict OLDROW,
-                              const uint8_t* __restrict NEWROW, int64_t BG, int64_t CW) noexcept {
+ORVEX_EFFECTS_TARGET_AVX2 void PUTROW(uint8_t* __restrict OUT, const uint8_t* __restrict OLDROW,
+                                      const uint8_t* __restrict NEWROW, int64_t BG, int64_t CW) noexcept {
     constexpr int64_t BANDBYTES = THICKNESS * 4;
     int64_t I = 0;
     if (BG == 1) {
@@ -175,8 +138,8 @@ void PAINTBYROWS(GRAPHICS::BITMAP& DEST, gfx_image* TGT, const gfx_image* PIC, f
     const gfx_image* OLD = OLDBITMAP.HANDLE();
     bool BANDWISE = OLD && OLD != TGT && OLD->bpp == 4 && OLD->width >= CW &&
                     (OLDBITMAP.ALPHACHANNEL() || OLDBITMAP.ALPHA() >= 4);
-#if ORVEX_VSTRIPES_AVX2
-    BANDWISE = BANDWISE && HASAVX2();
+#if ORVEX_EFFECTS_AVX2
+    BANDWISE = BANDWISE && SUPPORT::HASAVX2();
 #else
     BANDWISE = false;  // a band at a time through the blit costs more than the whole row
 #endif
@@ -204,7 +167,7 @@ void PAINTBYROWS(GRAPHICS::BITMAP& DEST, gfx_image* TGT, const gfx_image* PIC, f
             }
             for (int64_t R = R0; R < R1; ++R) {
                 uint8_t* OUT = PLATFORM::IMAGEROW(TGT, static_cast<uint32_t>(R));
-#if ORVEX_VSTRIPES_AVX2
+#if ORVEX_EFFECTS_AVX2
                 if (HASODD != HASEVEN && BANDWISE && R < OLD->height) {
                     const int64_t FROM = HASODD ? R - YO : R - YE;
                     PUTROW(OUT, PLATFORM::IMAGEROW(OLD, static_cast<uint32_t>(R)),
