@@ -267,4 +267,14 @@ void PAINTZOOM(const BITMAP& BG, const BITMAP& PICTURE, BITMAP& DEST, double X, 
     if (COLS.LO <= COLS.HI && ROWS.LO <= ROWS.HI) ZOOMROWS(SRC, TGT, COLS, ROWS);
 }
 
+void PAINTSLIDE(const GRAPHICS::BITMAP& MOVING, const GRAPHICS::BITMAP& STILL, GRAPHICS::BITMAP& DEST, int32_t X,
+                int32_t Y) {
+    // what the moving picture covers it overwrites: draw the rest of the background only
+    const AREA COVERED = COPIESWHOLE(MOVING, TARGETOF(DEST))
+                             ? AREA{X, Y, int64_t{X} + MOVING.WIDTH(), int64_t{Y} + MOVING.HEIGHT()}
+                             : AREA{0, 0, 0, 0};
+    DRAWAROUND(STILL, DEST, GRAPHICS::RASTEROP::PSET, COVERED);
+    MOVING.DRAWTO(DEST, X, Y, 0, 0, 0, 0, GRAPHICS::RASTEROP::PSET);
+}
+
 }  // namespace ORVEX::ENGINE::TRANSITION::SUPPORT

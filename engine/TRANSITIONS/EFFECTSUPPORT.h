@@ -76,6 +76,11 @@ void DRAWPART(const GRAPHICS::BITMAP& BG, GRAPHICS::BITMAP& DEST, GRAPHICS::RAST
 /// into TARGET has changed.
 [[nodiscard]] bool COPIESWHOLE(const GRAPHICS::BITMAP& PICTURE, const gfx_image* TARGET) noexcept;
 
+/// One turn of a slide: MOVING drawn with its top-left at (X, Y) over STILL,
+/// which is drawn only where MOVING does not cover it.
+void PAINTSLIDE(const GRAPHICS::BITMAP& MOVING, const GRAPHICS::BITMAP& STILL, GRAPHICS::BITMAP& DEST, int32_t X,
+                int32_t Y);
+
 /// The zoom effects' paint: BG drawn with ALPHA, then PICTURE scaled by
 /// nearest neighbour into the rectangle (X, Y, W, H), exactly as copying
 /// source pixel (floor(I * FULLW / W), floor(J * FULLH / H)) to (X + I, Y + J)

@@ -19,14 +19,7 @@ void ONPAINT(GRAPHICS::BITMAP& DEST) {
     if (!ANIM) return;
     const int32_t X = SUPPORT::ROUNDEVEN(ANIM->VALUE(1));
     const int32_t Y = SUPPORT::ROUNDEVEN(ANIM->VALUE(2));
-    // what the moving picture covers it overwrites: draw the rest of the background only
-    const gfx_image* TGT = SUPPORT::TARGETOF(DEST);
-    const SUPPORT::AREA COVERED =
-        SUPPORT::COPIESWHOLE(NEWBITMAP, TGT)
-            ? SUPPORT::AREA{X, Y, int64_t{X} + NEWBITMAP.WIDTH(), int64_t{Y} + NEWBITMAP.HEIGHT()}
-            : SUPPORT::AREA{0, 0, 0, 0};
-    SUPPORT::DRAWAROUND(OLDBITMAP, DEST, GRAPHICS::RASTEROP::PSET, COVERED);
-    NEWBITMAP.DRAWTO(DEST, X, Y, 0, 0, 0, 0, GRAPHICS::RASTEROP::PSET);
+    SUPPORT::PAINTSLIDE(NEWBITMAP, OLDBITMAP, DEST, X, Y);
 }
 
 }  // namespace ORVEX::ENGINE::TRANSITION::SLIDEINEFFECT

@@ -20,14 +20,7 @@ void ONPAINT(GRAPHICS::BITMAP& DEST) {
     if (!ANIM) return;
     const int32_t X = SUPPORT::ROUNDEVEN(ANIM->VALUE(1));
     const int32_t Y = SUPPORT::ROUNDEVEN(ANIM->VALUE(2));
-    // what the moving picture covers it overwrites: draw the rest of the background only
-    const gfx_image* TGT = SUPPORT::TARGETOF(DEST);
-    const SUPPORT::AREA COVERED =
-        SUPPORT::COPIESWHOLE(OLDBITMAP, TGT)
-            ? SUPPORT::AREA{X, Y, int64_t{X} + OLDBITMAP.WIDTH(), int64_t{Y} + OLDBITMAP.HEIGHT()}
-            : SUPPORT::AREA{0, 0, 0, 0};
-    SUPPORT::DRAWAROUND(NEWBITMAP, DEST, GRAPHICS::RASTEROP::PSET, COVERED);
-    OLDBITMAP.DRAWTO(DEST, X, Y, 0, 0, 0, 0, GRAPHICS::RASTEROP::PSET);
+    SUPPORT::PAINTSLIDE(OLDBITMAP, NEWBITMAP, DEST, X, Y);
 }
 
 }  // namespace ORVEX::ENGINE::TRANSITION::SLIDEOUTEFFECT
