@@ -257,7 +257,7 @@ COLOUR BALLSURFACE(double X, double Y) {
     const double DIFFUSE = std::max(0.0, NX * LX + NY * LY + NZ * LZ);
     const double HX = LX, HY = LY, HZ = LZ + 1.0;
     const double HN = std::sqrt(HX * HX + HY * HY + HZ * HZ);
-    const double SPEC = std::pow(std::max(0.0, (NX * HX + NY * HY + NZ * HZ) / HN), 28.0);
+    const double SHINE = std::pow(std::max(0.0, (NX * HX + NY * HY + NZ * HZ) / HN), 28.0);
     // two seams curving around the ball, like the ones on a tennis ball
     const double S1 = std::abs(std::hypot(X - (BALLCX - 47.0), Y - BALLCY) - 40.0);
     const double S2 = std::abs(std::hypot(X - (BALLCX + 47.0), Y - BALLCY) - 40.0);
@@ -266,7 +266,7 @@ COLOUR BALLSURFACE(double X, double Y) {
     COLOUR BASE = MIX(RGB(196, 224, 58), RGB(246, 248, 236), SEAM);
     BASE = BASE * (1.0 + FUZZ * (1.0 - SEAM));
     const double RIM = 0.18 * std::pow(1.0 - NZ, 3.0);  // light from behind wraps the edge
-    return BASE * (0.22 + 0.86 * DIFFUSE + RIM) + RGB(255, 255, 255) * (0.35 * SPEC);
+    return BASE * (0.22 + 0.86 * DIFFUSE + RIM) + RGB(255, 255, 255) * (0.35 * SHINE);
 }
 
 PICTURE BALLPICTURE() {
