@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "TESTIMAGES.h"
+
 using namespace ORVEX;
 using namespace ORVEX::GRAPHICS;
 using ORVEX::MATH::POINT;
@@ -26,7 +28,23 @@ void SCREENMODE() {
     ASSERT_NE(gfx_screen_buffer(), nullptr);
 }
 
-uint32_t AT(const BITMAP& B, int32_t X, int32_t Y) { return B.PIXEL(POINT{X, Y}); }
+using ORVEXTEST::AT;
+
+// What an effect's paint step leaves in DEST, a copy of BEFORE: painted into
+// the bitmap, or onto the screen (showing BEFORE) and read back from there.
+template <typename PAINT>
+BITMAP PAINTED(PAINT ONPAINT, const BITMAP& BEFORE, bool ONSCREEN, int32_t W, int32_t H) {
+    BITMAP DEST = BEFORE;
+    if (ONSCREEN) {
+        BEFORE.DRAWTO(nullptr, 0, 0, 0, 0, 0, 0, RASTEROP::PSET);
+        BITMAP SCREEN;
+        ONPAINT(SCREEN);
+        DEST.COPY(gfx_screen_buffer(), 0, 0, W, H);
+    } else {
+        ONPAINT(DEST);
+    }
+    return DEST;
+}
 
 // The alpha ALPHA(A) gives a pixel whose saved alpha is SAVED: the product
 // with the single-precision factor, rounded half to even.
@@ -232,15 +250,7 @@ TEST(FastPaths, VerticalStripesMatchTheirRule) {
                     10 * I + 9, H - 1, 1, 0, nullptr, nullptr);
         }
         const bool ONSCREEN = GEN() % 4 == 0;
-        BITMAP DEST = BEFORE;
-        if (ONSCREEN) {
-            BEFORE.DRAWTO(nullptr, 0, 0, 0, 0, 0, 0, RASTEROP::PSET);
-            BITMAP SCREEN;
-            TR::VSTRIPESEFFECT::ONPAINT(SCREEN);
-            DEST.COPY(gfx_screen_buffer(), 0, 0, W, H);
-        } else {
-            TR::VSTRIPESEFFECT::ONPAINT(DEST);
-        }
+        const BITMAP DEST = PAINTED(TR::VSTRIPESEFFECT::ONPAINT, BEFORE, ONSCREEN, W, H);
         for (int32_t Y = 0; Y < H; ++Y) {
             for (int32_t X = 0; X < W; ++X) ASSERT_EQ(AT(DEST, X, Y), AT(REF, X, Y)) << "at " << X << ", " << Y;
         }
@@ -310,15 +320,7 @@ TEST(FastPaths, FadeTransitionMatchesItsRule) {
         BITMAP REF = BEFORE;
         TR::OLDBITMAP.DRAWTO(REF, 0, 0, 0, 0, 0, 0, RASTEROP::PSET);
         gfx_put(REF.HANDLE(), 0.0f, 0.0f, TR::NEWBITMAP.HANDLE(), 0, 0, NEWW - 1, NEWH - 1, 9, A, nullptr, nullptr);
-        BITMAP DEST = BEFORE;
-        if (ONSCREEN) {
-            BEFORE.DRAWTO(nullptr, 0, 0, 0, 0, 0, 0, RASTEROP::PSET);
-            BITMAP SCREEN;
-            TR::FADEEFFECT::ONPAINT(SCREEN);
-            DEST.COPY(gfx_screen_buffer(), 0, 0, W, H);
-        } else {
-            TR::FADEEFFECT::ONPAINT(DEST);
-        }
+        const BITMAP DEST = PAINTED(TR::FADEEFFECT::ONPAINT, BEFORE, ONSCREEN, W, H);
         for (int32_t Y = 0; Y < TH; ++Y) {
             for (int32_t X = 0; X < TW; ++X) ASSERT_EQ(AT(DEST, X, Y), AT(REF, X, Y)) << "at " << X << ", " << Y;
         }
