@@ -12,13 +12,7 @@
 
 #include "BLENDMODES.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define ORVEX_RASTER_AVX2 1
-#include <immintrin.h>
-#define ORVEX_TARGET_AVX2 __attribute__((target("avx2")))
-#else
-#define ORVEX_RASTER_AVX2 0
-#endif
+#include "PIXELS8.h"
 
 namespace ORVEX::GRAPHICS::RASTER {
 
@@ -267,35 +261,13 @@ void EACHPIXEL(const BLIT& B, F f) noexcept {
 
 // ---- AVX2 rows ----
 
-#if ORVEX_RASTER_AVX2
+#if ORVEX_HAVE_AVX2
 
-ORVEX_TARGET_AVX2 inline __m256i LOAD8(const uint32_t* p) noexcept {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-ORVEX_TARGET_AVX2 inline void STORE8(uint32_t* p, __m256i v) noexcept {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-
-// All ones in the lanes whose pixel is the mask colour.
-ORVEX_TARGET_AVX2 inline __m256i MASKLANES(__m256i s) noexcept {
-    return _mm256_cmpeq_epi32(_mm256_and_si256(s, _mm256_set1_epi32(0x00FFFFFF)),
-                              _mm256_set1_epi32(static_cast<int32_t>(MASKCOLOR)));
-}
-
-// d + (s - d) * a / 256 on every byte, truncated toward zero. The factors
-// a * 256 sit in the 16-bit lanes of ALO (for the bytes that unpacklo
-// widens: pixels 0 and 1 of each 128-bit half) and AHI (pixels 2 and 3);
-// the high half of |s - d| * a * 256 is floor(|s - d| * a / 256).
-ORVEX_TARGET_AVX2 inline __m256i MIX8(__m256i s, __m256i d, __m256i alo, __m256i ahi) noexcept {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i hi = _mm256_max_epu8(s, d);
-    const __m256i diff = _mm256_sub_epi8(hi, _mm256_min_epu8(s, d));
-    const __m256i up = _mm256_cmpeq_epi8(hi, s);
-    const __m256i qlo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(diff, zero), alo);
-    const __m256i qhi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(diff, zero), ahi);
-    const __m256i q = _mm256_packus_epi16(qlo, qhi);
-    return _mm256_blendv_epi8(_mm256_sub_epi8(d, q), _mm256_add_epi8(d, q), up);
-}
+using PIXELS8::ALPHAMIX8;
+using PIXELS8::LOAD8;
+using PIXELS8::MASKLANES;
+using PIXELS8::MIX8;
+using PIXELS8::STORE8;
 
 ORVEX_TARGET_AVX2 void KEYROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
                                   const ROWCTX&) noexcept {
@@ -310,19 +282,12 @@ ORVEX_TARGET_AVX2 void KEYROWAVX2(uint32_t* __restrict D, const uint32_t* __rest
 
 ORVEX_TARGET_AVX2 void ALPHAROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
                                     const ROWCTX&) noexcept {
-    // each pixel's alpha byte into the high byte of its four 16-bit lanes
-    const __m256i spreadlo = _mm256_setr_epi8(-128, 3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7,
-                                              -128, 3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7);
-    const __m256i spreadhi =
-        _mm256_setr_epi8(-128, 11, -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15, -128, 11, -128,
-                         11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15);
     const __m256i alphas = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     size_t i = 0;
     for (; i + 8 <= N; i += 8) {
         const __m256i s = LOAD8(S + i);
         if (_mm256_testz_si256(s, alphas)) continue;  // eight transparent pixels leave the target alone
-        const __m256i d = LOAD8(D + i);
-        STORE8(D + i, MIX8(s, d, _mm256_shuffle_epi8(s, spreadlo), _mm256_shuffle_epi8(s, spreadhi)));
+        STORE8(D + i, ALPHAMIX8(s, LOAD8(D + i)));
     }
     for (; i < N; ++i) D[i] = MIXPIXEL(S[i], D[i], S[i] >> 24);
 }
@@ -470,12 +435,12 @@ ORVEX_TARGET_AVX2 void BLENDROWAVX2(uint32_t* __restrict D, const uint32_t* __re
     BLENDBODY<K, FIXEDBPP>(D, S, N, C);
 }
 
-#endif  // ORVEX_RASTER_AVX2
+#endif  // ORVEX_HAVE_AVX2
 
 // ---- Choosing the loops ----
 
 PATH DETECTPATH() noexcept {
-#if ORVEX_RASTER_AVX2
+#if ORVEX_HAVE_AVX2
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) return PATH::AVX2;
 #endif
@@ -484,7 +449,7 @@ PATH DETECTPATH() noexcept {
 
 template <class OP>
 void RUNBYTES(const BLIT& B, PATH P) noexcept {
-#if ORVEX_RASTER_AVX2
+#if ORVEX_HAVE_AVX2
     if (P == PATH::AVX2) {
         BYTEROWSAVX2<OP>(B);
         return;
@@ -496,7 +461,7 @@ void RUNBYTES(const BLIT& B, PATH P) noexcept {
 
 // The row loop of codes 0, 6, 7 and 9.
 ROW32 ARITHMETICROW(int32_t CODE, PATH P) noexcept {
-#if ORVEX_RASTER_AVX2
+#if ORVEX_HAVE_AVX2
     if (P == PATH::AVX2) {
         switch (CODE) {
             case 0: return KEYROWAVX2;
@@ -521,7 +486,7 @@ ROW32 BLENDMODEROW(int32_t MODE, PATH P, bool FOURBYTES) noexcept {
     ROW32 row = nullptr;
     BLENDER::WITHBLENDKERNEL(MODE, [&](auto KERNEL) {
         constexpr BLENDKERNEL K = decltype(KERNEL)::value;
-#if ORVEX_RASTER_AVX2
+#if ORVEX_HAVE_AVX2
         if (P == PATH::AVX2) {
             row = FOURBYTES ? BLENDROWAVX2<K, 4> : BLENDROWAVX2<K, 0>;
             return;
@@ -545,7 +510,7 @@ void RUNCALLBACK(const BLIT& B, PATH P) noexcept {
         ROWCTX ctx{};
         ctx.KERNELBPP = *static_cast<const int32_t*>(B.PARAM);
         if (B.BPP == 4 && WORDALIGNED(B)) {
-#if ORVEX_RASTER_AVX2
+#if ORVEX_HAVE_AVX2
             uint8_t half[128];
             if (P == PATH::AVX2 && mode == BLENDER::INTERPOLATIONMODE && ctx.KERNELBPP == 4 &&
                 (ctx.TABLE = COSINEHALF(half)) != nullptr) {
@@ -566,7 +531,7 @@ void RUNCALLBACK(const BLIT& B, PATH P) noexcept {
         ROWCTX ctx{};
         ctx.CALLBACK = B.CALLBACK;
         ctx.PARAM = B.PARAM;
-#if ORVEX_RASTER_AVX2
+#if ORVEX_HAVE_AVX2
         RUNROWS(B, P == PATH::AVX2 ? CALLBACKROWAVX2 : CALLBACKROW, ctx);
 #else
         RUNROWS(B, CALLBACKROW, ctx);

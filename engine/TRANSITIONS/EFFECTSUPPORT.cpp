@@ -66,7 +66,7 @@ OFFSET SLIDESTART(TRANSITIONDIRECTION DIR, double W, double H) noexcept {
 }
 
 bool HASAVX2() noexcept {
-#if ORVEX_EFFECTS_AVX2
+#if ORVEX_HAVE_AVX2
     static const bool HAS = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;

@@ -31,17 +31,17 @@ void PAINTINTWOPASSES(GRAPHICS::BITMAP& DEST, const gfx_image* TGT, int32_t A) {
     }
 }
 
-#if ORVEX_EFFECTS_AVX2
+#if ORVEX_HAVE_AVX2
 // One target row of N pixels from the old and the new picture's rows, each
 // read once: code 9 at alpha A over the old pixel, the old pixel itself where
 // the new one is the mask colour. FULL (A = 255) takes the new pixel whole.
 template <bool FULL>
-ORVEX_EFFECTS_TARGET_AVX2 inline __m256i FADE8(__m256i S, __m256i D, __m256i F) noexcept {
-    return _mm256_blendv_epi8(FULL ? S : SUPPORT::MIX8(S, D, F, F), D, SUPPORT::MASKCOLORLANES(S));
+ORVEX_TARGET_AVX2 inline __m256i FADE8(__m256i S, __m256i D, __m256i F) noexcept {
+    return _mm256_blendv_epi8(FULL ? S : SUPPORT::MIX8(S, D, F, F), D, SUPPORT::MASKLANES(S));
 }
 
 template <bool FULL>
-ORVEX_EFFECTS_TARGET_AVX2 void FADEROW(uint32_t* __restrict OUT, const uint32_t* __restrict OLD,
+ORVEX_TARGET_AVX2 void FADEROW(uint32_t* __restrict OUT, const uint32_t* __restrict OLD,
                                        const uint32_t* __restrict NEW, int64_t N, int32_t A) noexcept {
     // (A + 1) x 256 in 16-bit lanes; never used at A = 255, where it would not fit
     const __m256i F = _mm256_set1_epi16(static_cast<int16_t>((A + 1) << 8));
@@ -71,7 +71,7 @@ bool ONEPASS(const gfx_image* TGT, const gfx_image* OLD, const gfx_image* NEW) n
 }
 
 void PAINTINONEPASS(gfx_image* TGT, const gfx_image* OLD, const gfx_image* NEW, int32_t A) {
-#if ORVEX_EFFECTS_AVX2
+#if ORVEX_HAVE_AVX2
     const int64_t ROWS = std::min(OLD->height, TGT->height);
     const int64_t COLS = std::min(OLD->width, TGT->width);
     for (int64_t Y = 0; Y < ROWS; ++Y) {

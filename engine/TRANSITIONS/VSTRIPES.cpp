@@ -70,11 +70,11 @@ ORVEX_CLONES void COPYBANDS(uint8_t* __restrict OUT, const uint8_t* __restrict I
     }
 }
 
-#if ORVEX_EFFECTS_AVX2
+#if ORVEX_HAVE_AVX2
 using SUPPORT::ALPHAMIX8;
 
 // N pixels (up to 8) blended at once, the lanes beyond them neither read nor written.
-ORVEX_EFFECTS_TARGET_AVX2 void BLENDFEW(uint8_t* OUT, const uint8_t* IN, int64_t N) noexcept {
+ORVEX_TARGET_AVX2 void BLENDFEW(uint8_t* OUT, const uint8_t* IN, int64_t N) noexcept {
     const __m256i MASK = SUPPORT::FIRSTLANES(N);
     auto* D = reinterpret_cast<int*>(OUT);
     const auto* S = reinterpret_cast<const int*>(IN);
@@ -86,7 +86,7 @@ ORVEX_EFFECTS_TARGET_AVX2 void BLENDFEW(uint8_t* OUT, const uint8_t* IN, int64_t
 // new picture's row, as far as column CW, walking the three rows together.
 // A band with 6 columns after it is blended as 16 pixels, two whole
 // vectors: the 6 beyond it lie in the next band, whose copy comes next.
-ORVEX_EFFECTS_TARGET_AVX2 void PUTROW(uint8_t* __restrict OUT, const uint8_t* __restrict OLDROW,
+ORVEX_TARGET_AVX2 void PUTROW(uint8_t* __restrict OUT, const uint8_t* __restrict OLDROW,
                                       const uint8_t* __restrict NEWROW, int64_t BG, int64_t CW) noexcept {
     constexpr int64_t BANDBYTES = THICKNESS * 4;
     int64_t I = 0;
@@ -138,7 +138,7 @@ void PAINTBYROWS(GRAPHICS::BITMAP& DEST, gfx_image* TGT, const gfx_image* PIC, f
     const gfx_image* OLD = OLDBITMAP.HANDLE();
     bool BANDWISE = OLD && OLD != TGT && OLD->bpp == 4 && OLD->width >= CW &&
                     (OLDBITMAP.ALPHACHANNEL() || OLDBITMAP.ALPHA() >= 4);
-#if ORVEX_EFFECTS_AVX2
+#if ORVEX_HAVE_AVX2
     BANDWISE = BANDWISE && SUPPORT::HASAVX2();
 #else
     BANDWISE = false;  // a band at a time through the blit costs more than the whole row
@@ -167,7 +167,7 @@ void PAINTBYROWS(GRAPHICS::BITMAP& DEST, gfx_image* TGT, const gfx_image* PIC, f
             }
             for (int64_t R = R0; R < R1; ++R) {
                 uint8_t* OUT = PLATFORM::IMAGEROW(TGT, static_cast<uint32_t>(R));
-#if ORVEX_EFFECTS_AVX2
+#if ORVEX_HAVE_AVX2
                 if (HASODD != HASEVEN && BANDWISE && R < OLD->height) {
                     const int64_t FROM = HASODD ? R - YO : R - YE;
                     PUTROW(OUT, PLATFORM::IMAGEROW(OLD, static_cast<uint32_t>(R)),
