@@ -71,6 +71,13 @@ void DRAWPART(const GRAPHICS::BITMAP& BG, GRAPHICS::BITMAP& DEST, GRAPHICS::RAST
 /// into TARGET has changed.
 [[nodiscard]] bool COPIESWHOLE(const GRAPHICS::BITMAP& PICTURE, const gfx_image* TARGET) noexcept;
 
+/// Thickness of a stripe of the stripe effects, in pixels.
+inline constexpr int32_t STRIPETHICKNESS = 10;
+/// Stripes needed to cover SIZE pixels: ceil(SIZE / 10), none for a size below 1.
+[[nodiscard]] constexpr int32_t STRIPECOUNT(int32_t SIZE) noexcept {
+    return SIZE > 0 ? SIZE / STRIPETHICKNESS + (SIZE % STRIPETHICKNESS != 0 ? 1 : 0) : 0;
+}
+
 /// One turn of a slide: MOVING drawn with its top-left at (X, Y) over STILL,
 /// which is drawn only where MOVING does not cover it.
 void PAINTSLIDE(const GRAPHICS::BITMAP& MOVING, const GRAPHICS::BITMAP& STILL, GRAPHICS::BITMAP& DEST, int32_t X,

@@ -12,7 +12,7 @@ int32_t NUMSTRIPES = 0;
 
 namespace {
 
-constexpr int32_t THICKNESS = 10;
+constexpr int32_t THICKNESS = SUPPORT::STRIPETHICKNESS;
 
 // Band I of the picture: rows 10 I to 10 I + 9 of NEWBITMAP, placed at X.
 int32_t PUTSTRIPE(gfx_image* TARGET, const gfx_image* PICTURE, int32_t I, float X) {
@@ -24,8 +24,7 @@ int32_t PUTSTRIPE(gfx_image* TARGET, const gfx_image* PICTURE, int32_t I, float 
 }  // namespace
 
 void INIT(EFFECT::EASING EASING, float DURATION) {
-    const int32_t H = SCREENRESOLUTION.HEIGHT;
-    NUMSTRIPES = H > 0 ? H / THICKNESS + (H % THICKNESS != 0 ? 1 : 0) : 0;
+    NUMSTRIPES = SUPPORT::STRIPECOUNT(SCREENRESOLUTION.HEIGHT);
     SUPPORT::STARTANIMATION(ANIM, {{-static_cast<double>(SCREENRESOLUTION.WIDTH), 0}}, EASING, DURATION);
 }
 

@@ -15,7 +15,7 @@ int32_t NUMSTRIPES = 0;
 
 namespace {
 
-constexpr int32_t THICKNESS = 10;
+constexpr int32_t THICKNESS = SUPPORT::STRIPETHICKNESS;
 
 // Band I of the picture: columns 10 I to 10 I + 9 of NEWBITMAP, placed at Y.
 int32_t PUTSTRIPE(gfx_image* TARGET, const gfx_image* PICTURE, int32_t I, float Y) {
@@ -185,8 +185,7 @@ void PAINTBYROWS(GRAPHICS::BITMAP& DEST, gfx_image* TGT, const gfx_image* PIC, f
 }  // namespace
 
 void INIT(EFFECT::EASING EASING, float DURATION) {
-    const int32_t W = SCREENRESOLUTION.WIDTH;
-    NUMSTRIPES = W > 0 ? W / THICKNESS + (W % THICKNESS != 0 ? 1 : 0) : 0;
+    NUMSTRIPES = SUPPORT::STRIPECOUNT(SCREENRESOLUTION.WIDTH);
     SUPPORT::STARTANIMATION(ANIM, {{-static_cast<double>(SCREENRESOLUTION.HEIGHT), 0}}, EASING, DURATION);
 }
 
