@@ -16,3 +16,4 @@
 #include "EFFECTS/EFFECTS.h"
 #include "ENGINE.h"
 #include "TRANSITIONS/TRANSITIONS.h"
+#include "TEXT/FONT.h"

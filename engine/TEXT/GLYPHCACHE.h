@@ -1,0 +1,56 @@
+// A face's rendered glyphs, bounded in bytes, least recently used out
+// (internal; not part of the umbrella include).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+#include <vector>
+
+namespace ORVEX::TEXT {
+
+/// A glyph's coverage, trimmed to its ink: W x H bytes, rows W apart; its
+/// top-left pixel is LEFT right of and TOP above the glyph's origin on the
+/// baseline. W and H are 0 for a glyph with no ink.
+struct GLYPHMASK {
+    int32_t LEFT = 0;
+    int32_t TOP = 0;
+    int32_t W = 0;
+    int32_t H = 0;
+    const uint8_t* PIXELS = nullptr;
+};
+
+class GLYPHCACHE {
+public:
+    /// What each glyph costs beyond its coverage bytes.
+    static constexpr size_t ENTRYCOST = 128;
+
+    /// The glyph under KEY, now the most recently used; null when absent.
+    const GLYPHMASK* FIND(uint64_t KEY);
+    /// Keeps a glyph (coverage in PIXELS) under KEY, dropping the least
+    /// recently used ones to stay within the bound. A glyph costing more than
+    /// the whole bound is not kept: the answer then lives until the next PUT.
+    const GLYPHMASK* PUT(uint64_t KEY, const GLYPHMASK& SHAPE, std::vector<uint8_t>&& PIXELS);
+    [[nodiscard]] size_t BYTES() const noexcept { return USED; }
+    [[nodiscard]] size_t LIMIT() const noexcept { return BOUND; }
+    /// A new bound; glyphs beyond it go at once.
+    void LIMIT(size_t BYTES);
+
+private:
+    struct ENTRY {
+        uint64_t KEY = 0;
+        GLYPHMASK MASK;
+        std::vector<uint8_t> PIXELS;
+        [[nodiscard]] size_t COST() const noexcept { return PIXELS.size() + ENTRYCOST; }
+    };
+    void TRIM(size_t ROOM);
+
+    std::list<ENTRY> ORDER;  // most recent first
+    std::unordered_map<uint64_t, std::list<ENTRY>::iterator> INDEX;
+    size_t USED = 0;
+    size_t BOUND = 0;
+    ENTRY OVERSIZE;  // the last glyph too large to keep
+};
+
+}  // namespace ORVEX::TEXT
