@@ -27,7 +27,7 @@ using ROWS = std::array<uint8_t, MAXROWS>;
 constexpr std::string_view PIECENAMES[] = {
     "space",     "grave",        "acute",        "circumflex",    "tilde",    "diaeresis", "ring",
     "cedilla",   "capgrave",     "capacute",     "capcircumflex", "captilde", "capdiaeresis",
-    "capring",   "smallA",       "smallC",       "smallE",        "smallI",   "smallN",    "smallO",
+    "capring",   "smallA",       "smallE",        "smallI",   "smallN",    "smallO",
     "smallU",    "smallY",
 };
 constexpr char32_t PIECEBASE = 0xE000;

@@ -6,6 +6,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <utility>
 
@@ -120,6 +121,21 @@ std::shared_ptr<FACE> FACE::OPEN(std::vector<uint8_t>&& DATA, int32_t INDEX) {
     return RESULT;
 }
 
+void FACE::REACH(SIZEMETRICS& M, int32_t SIZE) const noexcept {
+    const FT_BBox& B = FT->FTFACE->bbox;
+    constexpr int32_t ANYWHERE = 1 << 30;
+    M.REACHLEFT = -ANYWHERE;
+    M.REACHRIGHT = M.REACHUP = M.REACHDOWN = ANYWHERE;
+    if (B.xMin > B.xMax || B.yMin > B.yMax) return;  // a box that means nothing bounds nothing
+    const double SCALE = static_cast<double>(SIZE) / FT->FTFACE->units_per_EM;
+    const double ROOM = 2.0 + SIZE / 16.0;  // hinting moves outlines by a pixel or so
+    const auto BOUNDED = [](double V) { return static_cast<int32_t>(std::clamp(V, -1e9, 1e9)); };
+    M.REACHLEFT = BOUNDED(std::floor(B.xMin * SCALE - ROOM));
+    M.REACHRIGHT = BOUNDED(std::ceil(B.xMax * SCALE + ROOM));
+    M.REACHUP = BOUNDED(std::ceil(B.yMax * SCALE + ROOM));
+    M.REACHDOWN = BOUNDED(std::ceil(-B.yMin * SCALE + ROOM));
+}
+
 std::shared_ptr<FACE> FACE::BUILTINFACE(BUILTINFONT DESIGN) {
     std::shared_ptr<FACE> RESULT(new FACE());
     RESULT->DESIGN = DESIGN;
@@ -143,7 +159,8 @@ SIZEMETRICS FACE::METRICS(int32_t SIZE) {
     if (!FT) {
         const BUILTIN::CELL C = BUILTIN::CELLOF(DESIGN);
         const int32_t SCALE = DRAWNSIZE(SIZE) / C.HEIGHT;
-        return {C.ASCENT * SCALE, (C.HEIGHT - C.ASCENT) * SCALE, C.HEIGHT * SCALE};
+        const int32_t ASCENT = C.ASCENT * SCALE, DESCENT = (C.HEIGHT - C.ASCENT) * SCALE;
+        return {ASCENT, DESCENT, C.HEIGHT * SCALE, 0, 8 * SCALE, ASCENT, DESCENT};
     }
     if (const auto IT = FT->METRICS.find(SIZE); IT != FT->METRICS.end()) return IT->second;
     SIZEMETRICS M = SANE(SIZE, SIZE, 0, SIZE);
@@ -153,6 +170,7 @@ SIZEMETRICS FACE::METRICS(int32_t SIZE) {
         M = SANE(SIZE, (int64_t{F.ascender} + 63) >> 6, (63 - int64_t{F.descender}) >> 6,
                  (int64_t{F.height} + 63) >> 6);
     }
+    REACH(M, SIZE);
     if (FT->METRICS.size() >= 256) FT->METRICS.clear();
     FT->METRICS.emplace(SIZE, M);
     return M;

@@ -12,11 +12,17 @@
 
 namespace ORVEX::TEXT {
 
-/// Line metrics of a face at one size, in pixels.
+/// Line metrics of a face at one size, in pixels, and how far from its
+/// origin any glyph's ink can reach (from the face's bounding box, with room
+/// for hinting): a glyph whose reach misses the target is not rendered.
 struct SIZEMETRICS {
     int32_t ASCENT = 0;
     int32_t DESCENT = 0;
     int32_t LINEHEIGHT = 0;
+    int32_t REACHLEFT = 0;  // ink starts no further left than this (usually negative)
+    int32_t REACHRIGHT = 0;
+    int32_t REACHUP = 0;    // above the baseline
+    int32_t REACHDOWN = 0;  // below it
 };
 
 /// A glyph as shaped: advance and offsets in 1/64 pixel (offsets upward
@@ -57,6 +63,7 @@ public:
 private:
     struct SCALABLE;  // FreeType and HarfBuzz objects (TEXT/FACE.cpp)
     FACE() = default;
+    void REACH(SIZEMETRICS& M, int32_t SIZE) const noexcept;
     [[nodiscard]] bool RENDERSCALABLE(int32_t SIZE, uint32_t ID, bool ALIASED, GLYPHMASK& SHAPE,
                                       std::vector<uint8_t>& PIXELS);
     void RENDERBUILTIN(int32_t SIZE, uint32_t ID, GLYPHMASK& SHAPE, std::vector<uint8_t>& PIXELS) const;

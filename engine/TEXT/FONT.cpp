@@ -64,6 +64,7 @@ struct FONT::STATE {
     std::unordered_map<std::string_view, std::list<RECENT>::iterator> INDEX;
     size_t RECENTGLYPHCOUNT = 0;
     RECENT SCRATCH;  // a layout too large to keep
+    std::vector<SIZEMETRICS> REACHES;  // each face's, for the draw under way
 
     STATE() = default;
     // a copy shares the faces; recent layouts are its own
@@ -216,10 +217,20 @@ void FONT::DRAWTEXT(gfx_image* DEST, int32_t X, int32_t Y, std::string_view TEXT
     gfx_image* TARGET = DEST ? DEST : gfx_screen_buffer();
     if (!TARGET || TARGET->bpp != 4) return;
     const STATE::RECENT& R = S->LAYOUTFOR(TEXT, SIZE, LAYOUT);
+    S->REACHES.clear();
+    for (const auto& F : S->FACES) S->REACHES.push_back(F->METRICS(SIZE));
+    const int64_t W = TARGET->width, H = TARGET->height;
     for (const PLACEDGLYPH& G : R.LAYOUT.GLYPHS) {
+        // glyphs that cannot reach the target are not even rendered
+        const SIZEMETRICS& REACH = S->REACHES[static_cast<size_t>(G.FACE - 1)];
+        const int64_t GX = int64_t{X} + G.X, GY = int64_t{Y} + G.Y;
+        if (GX + REACH.REACHRIGHT <= 0 || GX + REACH.REACHLEFT >= W || GY + REACH.REACHDOWN <= 0 ||
+            GY - REACH.REACHUP >= H) {
+            continue;
+        }
         const GLYPHMASK* M = S->MASKOF(G, SIZE);
         if (!M || M->W < 1) continue;
-        COMPOSITE::BLENDMASK(TARGET, int64_t{X} + G.X + M->LEFT, int64_t{Y} + G.Y - M->TOP, *M, COLOR);
+        COMPOSITE::BLENDMASK(TARGET, GX + M->LEFT, GY - M->TOP, *M, COLOR);
     }
 }
 
