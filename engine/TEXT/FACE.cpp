@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -231,31 +232,32 @@ const GLYPHMASK* FACE::GLYPH(int32_t SIZE, uint32_t ID, bool ALIASED) {
 
 namespace {
 
-// Copies the inked part of a W x H coverage image (COVERAGE(x, y) gives a
-// pixel) into PIXELS and sets SHAPE's box, relative to the image's top-left.
-template <typename COVERAGEFN>
-void TRIMMED(int32_t W, int32_t H, COVERAGEFN COVERAGE, GLYPHMASK& SHAPE, std::vector<uint8_t>& PIXELS) {
-    int32_t X0 = W, X1 = -1, Y0 = H, Y1 = -1;
-    for (int32_t Y = 0; Y < H; ++Y) {
-        for (int32_t X = 0; X < W; ++X) {
-            if (COVERAGE(X, Y) == 0) continue;
-            X0 = std::min(X0, X);
-            X1 = std::max(X1, X);
-            Y0 = std::min(Y0, Y);
-            Y1 = std::max(Y1, Y);
-        }
-    }
+// Copies the inked part of a W x H coverage image (rows PITCH bytes apart)
+// into PIXELS and sets SHAPE's box, relative to the image's top-left.
+void TRIMMED(const uint8_t* SRC, size_t PITCH, int32_t W, int32_t H, GLYPHMASK& SHAPE, std::vector<uint8_t>& PIXELS) {
     SHAPE = GLYPHMASK{};
     PIXELS.clear();
-    if (X1 < 0) return;
+    int32_t X0 = W, X1 = -1, Y0 = -1, Y1 = -1;
+    for (int32_t Y = 0; Y < H; ++Y) {
+        const uint8_t* ROW = SRC + size_t(Y) * PITCH;
+        int32_t FIRST = 0, LAST = W - 1;
+        while (FIRST < W && ROW[FIRST] == 0) ++FIRST;
+        if (FIRST == W) continue;
+        while (ROW[LAST] == 0) --LAST;
+        X0 = std::min(X0, FIRST);
+        X1 = std::max(X1, LAST);
+        if (Y0 < 0) Y0 = Y;
+        Y1 = Y;
+    }
+    if (Y0 < 0) return;
     SHAPE.LEFT = X0;
     SHAPE.TOP = -Y0;
     SHAPE.W = X1 - X0 + 1;
     SHAPE.H = Y1 - Y0 + 1;
-    PIXELS.resize(static_cast<size_t>(SHAPE.W) * static_cast<size_t>(SHAPE.H));
-    uint8_t* OUT = PIXELS.data();
-    for (int32_t Y = Y0; Y <= Y1; ++Y) {
-        for (int32_t X = X0; X <= X1; ++X) *OUT++ = COVERAGE(X, Y);
+    PIXELS.resize(size_t(SHAPE.W) * size_t(SHAPE.H));
+    for (int32_t Y = 0; Y < SHAPE.H; ++Y) {
+        std::memcpy(PIXELS.data() + size_t(Y) * size_t(SHAPE.W), SRC + size_t(Y0 + Y) * PITCH + size_t(X0),
+                    size_t(SHAPE.W));
     }
 }
 
@@ -278,11 +280,14 @@ bool FACE::RENDERSCALABLE(int32_t SIZE, uint32_t ID, bool ALIASED, GLYPHMASK& SH
     const auto BW = static_cast<int32_t>(B.width), BH = static_cast<int32_t>(B.rows);
     const auto PITCH = static_cast<size_t>(B.pitch);
     if (B.pixel_mode == FT_PIXEL_MODE_GRAY && B.num_grays == 256) {
-        TRIMMED(BW, BH, [&](int32_t X, int32_t Y) { return B.buffer[size_t(Y) * PITCH + size_t(X)]; }, SHAPE, PIXELS);
+        TRIMMED(B.buffer, PITCH, BW, BH, SHAPE, PIXELS);
     } else if (B.pixel_mode == FT_PIXEL_MODE_MONO) {
-        TRIMMED(BW, BH, [&](int32_t X, int32_t Y) -> uint8_t {
-            return (B.buffer[size_t(Y) * PITCH + size_t(X >> 3)] & (0x80u >> (X & 7))) ? 255 : 0;
-        }, SHAPE, PIXELS);
+        std::vector<uint8_t> GRAY(size_t(BW) * size_t(BH));
+        for (int32_t Y = 0; Y < BH; ++Y) {
+            const uint8_t* BITS = B.buffer + size_t(Y) * PITCH;
+            for (int32_t X = 0; X < BW; ++X) GRAY[size_t(Y) * size_t(BW) + size_t(X)] = (BITS[X >> 3] & (0x80u >> (X & 7))) ? 255 : 0;
+        }
+        TRIMMED(GRAY.data(), size_t(BW), BW, BH, SHAPE, PIXELS);
     } else {
         return false;
     }
@@ -295,10 +300,23 @@ void FACE::RENDERBUILTIN(int32_t SIZE, uint32_t ID, GLYPHMASK& SHAPE, std::vecto
     const BUILTIN::CELL C = BUILTIN::CELLOF(DESIGN);
     const int32_t SCALE = SIZE / C.HEIGHT;
     const uint8_t* ROWS = BUILTIN::GLYPHROWS(DESIGN, static_cast<char32_t>(ID));
-    TRIMMED(8 * SCALE, C.HEIGHT * SCALE, [&](int32_t X, int32_t Y) -> uint8_t {
-        return (ROWS[Y / SCALE] & (0x80u >> (X / SCALE))) ? 255 : 0;
-    }, SHAPE, PIXELS);
-    SHAPE.TOP += C.ASCENT * SCALE;
+    // the cell at scale 1, then trimmed, then each pixel made a SCALE x SCALE block
+    uint8_t CELL[8 * 16];
+    for (int32_t Y = 0; Y < C.HEIGHT; ++Y) {
+        for (int32_t X = 0; X < 8; ++X) CELL[Y * 8 + X] = (ROWS[Y] & (0x80u >> X)) ? 255 : 0;
+    }
+    GLYPHMASK SMALL;
+    std::vector<uint8_t> INK;
+    TRIMMED(CELL, 8, 8, C.HEIGHT, SMALL, INK);
+    SHAPE = GLYPHMASK{SMALL.LEFT * SCALE, (C.ASCENT + SMALL.TOP) * SCALE, SMALL.W * SCALE, SMALL.H * SCALE, nullptr};
+    PIXELS.resize(size_t(SHAPE.W) * size_t(SHAPE.H));
+    for (int32_t Y = 0; Y < SMALL.H; ++Y) {
+        uint8_t* FIRST = PIXELS.data() + size_t(Y) * size_t(SCALE) * size_t(SHAPE.W);
+        for (int32_t X = 0; X < SMALL.W; ++X) {
+            std::memset(FIRST + size_t(X) * size_t(SCALE), INK[size_t(Y * SMALL.W + X)], size_t(SCALE));
+        }
+        for (int32_t K = 1; K < SCALE; ++K) std::memcpy(FIRST + size_t(K) * size_t(SHAPE.W), FIRST, size_t(SHAPE.W));
+    }
 }
 
 }  // namespace ORVEX::TEXT
