@@ -227,7 +227,7 @@ const GLYPHMASK* FACE::GLYPH(int32_t SIZE, uint32_t ID, bool ALIASED) {
     } else {
         RENDERBUILTIN(SIZE, ID, SHAPE, PIXELS);
     }
-    return CACHE.PUT(KEY, SHAPE, std::move(PIXELS));
+    return CACHE.PUT(KEY, SHAPE, PIXELS);
 }
 
 namespace {
@@ -308,7 +308,7 @@ void FACE::RENDERBUILTIN(int32_t SIZE, uint32_t ID, GLYPHMASK& SHAPE, std::vecto
     GLYPHMASK SMALL;
     std::vector<uint8_t> INK;
     TRIMMED(CELL, 8, 8, C.HEIGHT, SMALL, INK);
-    SHAPE = GLYPHMASK{SMALL.LEFT * SCALE, (C.ASCENT + SMALL.TOP) * SCALE, SMALL.W * SCALE, SMALL.H * SCALE, nullptr};
+    SHAPE = GLYPHMASK{SMALL.LEFT * SCALE, (C.ASCENT + SMALL.TOP) * SCALE, SMALL.W * SCALE, SMALL.H * SCALE, 0, nullptr};
     PIXELS.resize(size_t(SHAPE.W) * size_t(SHAPE.H));
     for (int32_t Y = 0; Y < SMALL.H; ++Y) {
         uint8_t* FIRST = PIXELS.data() + size_t(Y) * size_t(SCALE) * size_t(SHAPE.W);

@@ -1,5 +1,6 @@
 #include "GLYPHCACHE.h"
 
+#include <cstring>
 #include <utility>
 
 namespace ORVEX::TEXT {
@@ -11,12 +12,21 @@ const GLYPHMASK* GLYPHCACHE::FIND(uint64_t KEY) {
     return &IT->second->MASK;
 }
 
-const GLYPHMASK* GLYPHCACHE::PUT(uint64_t KEY, const GLYPHMASK& SHAPE, std::vector<uint8_t>&& PIXELS) {
+const GLYPHMASK* GLYPHCACHE::PUT(uint64_t KEY, const GLYPHMASK& SHAPE, const std::vector<uint8_t>& PIXELS) {
     ENTRY E;
     E.KEY = KEY;
     E.MASK = SHAPE;
-    E.PIXELS = std::move(PIXELS);
-    E.MASK.PIXELS = E.PIXELS.empty() ? nullptr : E.PIXELS.data();
+    if (SHAPE.W > 0 && SHAPE.H > 0) {
+        const size_t W = static_cast<size_t>(SHAPE.W), PITCH = ((W + 7) & ~size_t{7}) + 8;
+        E.PIXELS.assign(PITCH * static_cast<size_t>(SHAPE.H), 0);
+        for (size_t Y = 0; Y < static_cast<size_t>(SHAPE.H); ++Y) {
+            std::memcpy(E.PIXELS.data() + Y * PITCH, PIXELS.data() + Y * W, W);
+        }
+        E.MASK.PITCH = static_cast<int32_t>(PITCH);
+        E.MASK.PIXELS = E.PIXELS.data();
+    } else {
+        E.MASK = GLYPHMASK{};
+    }
     if (E.COST() > BOUND) {
         OVERSIZE = std::move(E);
         return &OVERSIZE.MASK;

@@ -10,14 +10,17 @@
 
 namespace ORVEX::TEXT {
 
-/// A glyph's coverage, trimmed to its ink: W x H bytes, rows W apart; its
-/// top-left pixel is LEFT right of and TOP above the glyph's origin on the
-/// baseline. W and H are 0 for a glyph with no ink.
+/// A glyph's coverage, trimmed to its ink: W x H bytes, rows PITCH apart;
+/// its top-left pixel is LEFT right of and TOP above the glyph's origin on
+/// the baseline. W and H are 0 for a glyph with no ink. In the cache every
+/// row is followed by zeros up to a PITCH that is a multiple of 8 and at
+/// least W + 8, so that blending may run in whole blocks of 8 past W.
 struct GLYPHMASK {
     int32_t LEFT = 0;
     int32_t TOP = 0;
     int32_t W = 0;
     int32_t H = 0;
+    int32_t PITCH = 0;
     const uint8_t* PIXELS = nullptr;
 };
 
@@ -28,10 +31,10 @@ public:
 
     /// The glyph under KEY, now the most recently used; null when absent.
     const GLYPHMASK* FIND(uint64_t KEY);
-    /// Keeps a glyph (coverage in PIXELS) under KEY, dropping the least
+    /// Keeps a glyph (coverage in PIXELS, rows SHAPE.W apart) under KEY, dropping the least
     /// recently used ones to stay within the bound. A glyph costing more than
     /// the whole bound is not kept: the answer then lives until the next PUT.
-    const GLYPHMASK* PUT(uint64_t KEY, const GLYPHMASK& SHAPE, std::vector<uint8_t>&& PIXELS);
+    const GLYPHMASK* PUT(uint64_t KEY, const GLYPHMASK& SHAPE, const std::vector<uint8_t>& PIXELS);
     [[nodiscard]] size_t BYTES() const noexcept { return USED; }
     [[nodiscard]] size_t LIMIT() const noexcept { return BOUND; }
     /// A new bound; glyphs beyond it go at once.
