@@ -182,19 +182,28 @@ struct PLACE {
     int32_t H;
 };
 
-ORVEX_INLINE uint32_t BLEND(uint32_t S, uint32_t D, uint32_t W) { return (S * W + D * (255 - W) + 127) / 255; }
+// (V + 127) / 255 in both 16-bit halves of V.
+ORVEX_INLINE uint32_t DIV255PAIR(uint32_t V) {
+    const uint32_t T = V + 0x00800080u;
+    return ((T + ((T >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
 
-// The straight loop: every pixel of every glyph, one channel at a time.
+// The straight loop: every pixel of every glyph row by the engine's rule,
+// red with blue and alpha with green in 16-bit halves of a word, in rows of
+// a length the compiler vectorises.
 ORVEX_CLONES void BLENDGLYPHS(gfx_image* T, const std::vector<PLACE>& PLACED) {
-    const uint32_t SR = (COLOR >> 16) & 255, SG = (COLOR >> 8) & 255, SB = COLOR & 255;
+    const uint32_t SRB = COLOR & 0x00FF00FFu, SAG = 0x00FF0000u | ((COLOR >> 8) & 0xFFu);
     for (const PLACE& P : PLACED) {
         for (int32_t Y = 0; Y < P.H; ++Y) {
-            auto* D = reinterpret_cast<uint32_t*>(ORVEX::PLATFORM::IMAGEROW(T, static_cast<uint32_t>(P.Y0 + Y))) + P.X0;
-            const uint8_t* C = P.M->COVERAGE.data() + size_t(P.Y0 + Y - P.MY) * size_t(P.M->W) + size_t(P.X0 - P.MX);
-            for (int32_t X = 0; X < P.W; ++X) {
-                const uint32_t W = C[X], V = D[X];
-                D[X] = BLEND(255, V >> 24, W) << 24 | BLEND(SR, (V >> 16) & 255, W) << 16 |
-                       BLEND(SG, (V >> 8) & 255, W) << 8 | BLEND(SB, V & 255, W);
+            uint32_t* __restrict D =
+                reinterpret_cast<uint32_t*>(ORVEX::PLATFORM::IMAGEROW(T, static_cast<uint32_t>(P.Y0 + Y))) + P.X0;
+            const uint8_t* __restrict C =
+                P.M->COVERAGE.data() + size_t(P.Y0 + Y - P.MY) * size_t(P.M->W) + size_t(P.X0 - P.MX);
+            const int32_t N = P.W;
+            for (int32_t X = 0; X < N; ++X) {
+                const uint32_t W = C[X], K = 255 - W, V = D[X];
+                D[X] = DIV255PAIR(SAG * W + ((V >> 8) & 0x00FF00FFu) * K) << 8 |
+                       DIV255PAIR(SRB * W + (V & 0x00FF00FFu) * K);
             }
         }
     }

@@ -211,11 +211,11 @@ void FACE::SHAPE(const std::vector<char32_t>& TEXT, size_t START, size_t LEN, bo
     }
 }
 
-const GLYPHMASK* FACE::GLYPH(int32_t SIZE, uint32_t ID, bool ALIASED) {
+GLYPHCACHE::ENTRY* FACE::GLYPH(int32_t SIZE, uint32_t ID, bool ALIASED) {
     if (!FT) ALIASED = false;
     SIZE = DRAWNSIZE(SIZE);
     const uint64_t KEY = uint64_t(uint32_t(SIZE)) << 33 | uint64_t{ALIASED} << 32 | ID;
-    if (const GLYPHMASK* HIT = CACHE.FIND(KEY)) return HIT;
+    if (GLYPHCACHE::ENTRY* HIT = CACHE.FIND(KEY)) return HIT;
     GLYPHMASK SHAPE;
     std::vector<uint8_t> PIXELS;
     if (FT) {

@@ -54,9 +54,11 @@ public:
     /// appends the glyphs in visual order (right to left when RTL).
     void SHAPE(const std::vector<char32_t>& TEXT, size_t START, size_t LEN, bool RTL, uint32_t SCRIPT, int32_t SIZE,
                std::vector<SHAPEDGLYPH>& OUT);
-    /// The glyph's coverage, rendered on first use; null when it cannot be
-    /// rendered (the text then goes on without it). Valid until the next call.
-    const GLYPHMASK* GLYPH(int32_t SIZE, uint32_t ID, bool ALIASED);
+    /// The glyph's coverage in the cache, rendered on first use (a glyph
+    /// that cannot be rendered is kept as one without ink, and the text goes
+    /// on without it). Valid while the cache's GENERATION stays, and at
+    /// least until the next call.
+    GLYPHCACHE::ENTRY* GLYPH(int32_t SIZE, uint32_t ID, bool ALIASED);
 
     GLYPHCACHE CACHE;
 

@@ -59,6 +59,11 @@ struct FONT::STATE {
         LAIDOUT LAYOUT;
         bool INKKNOWN[2] = {false, false};  // by ALIASED
         MATH::RECT INK[2];
+        // each glyph's cache entry as last found, and its face cache's
+        // generation then: drawing again skips the lookups while it holds
+        std::vector<GLYPHCACHE::ENTRY*> ENTRIES;
+        std::vector<uint64_t> STAMPS;
+        bool ENTRIESALIASED = false;
     };
     std::list<RECENT> RECENTS;  // most recent first
     std::unordered_map<std::string_view, std::list<RECENT>::iterator> INDEX;
@@ -101,22 +106,44 @@ struct FONT::STATE {
         return RECENTS.front();
     }
 
-    const GLYPHMASK* MASKOF(const PLACEDGLYPH& G, int32_t SIZE) const {
-        return FACES[static_cast<size_t>(G.FACE - 1)]->GLYPH(SIZE, G.GLYPH, ALIASED);
+    // Readies R's remembered entries for the current mode.
+    void REMEMBER(RECENT& R) const {
+        const size_t N = R.LAYOUT.GLYPHS.size();
+        if (R.ENTRIES.size() == N && R.ENTRIESALIASED == ALIASED) return;
+        R.ENTRIES.assign(N, nullptr);
+        R.STAMPS.assign(N, 0);
+        R.ENTRIESALIASED = ALIASED;
+    }
+
+    // The coverage of R's glyph I (after REMEMBER).
+    const GLYPHMASK& MASKOF(RECENT& R, size_t I, int32_t SIZE) const {
+        const PLACEDGLYPH& G = R.LAYOUT.GLYPHS[I];
+        FACE& F = *FACES[static_cast<size_t>(G.FACE - 1)];
+        GLYPHCACHE::ENTRY* E = R.ENTRIES[I];
+        if (E && R.STAMPS[I] == F.CACHE.GENERATION()) {
+            F.CACHE.TOUCH(E);
+            return E->MASK;
+        }
+        E = F.GLYPH(SIZE, G.GLYPH, ALIASED);
+        R.ENTRIES[I] = F.CACHE.KEPT(E) ? E : nullptr;
+        R.STAMPS[I] = F.CACHE.GENERATION();
+        return E->MASK;
     }
 
     const MATH::RECT& INKOF(RECENT& R, int32_t SIZE) const {
         const size_t MODE = ALIASED ? 1 : 0;
         if (R.INKKNOWN[MODE]) return R.INK[MODE];
         int64_t X0 = INT64_MAX, Y0 = INT64_MAX, X1 = INT64_MIN, Y1 = INT64_MIN;
-        for (const PLACEDGLYPH& G : R.LAYOUT.GLYPHS) {
-            const GLYPHMASK* M = MASKOF(G, SIZE);
-            if (!M || M->W < 1) continue;
-            const int64_t LEFT = int64_t{G.X} + M->LEFT, TOP = int64_t{G.Y} - M->TOP;
+        REMEMBER(R);
+        for (size_t I = 0; I < R.LAYOUT.GLYPHS.size(); ++I) {
+            const PLACEDGLYPH& G = R.LAYOUT.GLYPHS[I];
+            const GLYPHMASK& M = MASKOF(R, I, SIZE);
+            if (M.W < 1) continue;
+            const int64_t LEFT = int64_t{G.X} + M.LEFT, TOP = int64_t{G.Y} - M.TOP;
             X0 = std::min(X0, LEFT);
             Y0 = std::min(Y0, TOP);
-            X1 = std::max(X1, LEFT + M->W);
-            Y1 = std::max(Y1, TOP + M->H);
+            X1 = std::max(X1, LEFT + M.W);
+            Y1 = std::max(Y1, TOP + M.H);
         }
         MATH::RECT INK;
         if (X1 > X0) {
@@ -216,21 +243,22 @@ void FONT::DRAWTEXT(gfx_image* DEST, int32_t X, int32_t Y, std::string_view TEXT
     if (!S || !SIZEOK(SIZE) || (COLOR >> 24) == 0 || TEXT.empty()) return;
     gfx_image* TARGET = DEST ? DEST : gfx_screen_buffer();
     if (!TARGET || TARGET->bpp != 4) return;
-    const STATE::RECENT& R = S->LAYOUTFOR(TEXT, SIZE, LAYOUT);
+    STATE::RECENT& R = S->LAYOUTFOR(TEXT, SIZE, LAYOUT);
+    S->REMEMBER(R);
     S->REACHES.clear();
     for (const auto& F : S->FACES) S->REACHES.push_back(F->METRICS(SIZE));
     const int64_t W = TARGET->width, H = TARGET->height;
-    for (const PLACEDGLYPH& G : R.LAYOUT.GLYPHS) {
+    for (size_t I = 0; I < R.LAYOUT.GLYPHS.size(); ++I) {
         // glyphs that cannot reach the target are not even rendered
+        const PLACEDGLYPH& G = R.LAYOUT.GLYPHS[I];
         const SIZEMETRICS& REACH = S->REACHES[static_cast<size_t>(G.FACE - 1)];
         const int64_t GX = int64_t{X} + G.X, GY = int64_t{Y} + G.Y;
         if (GX + REACH.REACHRIGHT <= 0 || GX + REACH.REACHLEFT >= W || GY + REACH.REACHDOWN <= 0 ||
             GY - REACH.REACHUP >= H) {
             continue;
         }
-        const GLYPHMASK* M = S->MASKOF(G, SIZE);
-        if (!M || M->W < 1) continue;
-        COMPOSITE::BLENDMASK(TARGET, GX + M->LEFT, GY - M->TOP, *M, COLOR);
+        const GLYPHMASK& M = S->MASKOF(R, I, SIZE);
+        if (M.W > 0) COMPOSITE::BLENDMASK(TARGET, GX + M.LEFT, GY - M.TOP, M, COLOR);
     }
 }
 
@@ -268,10 +296,11 @@ BOOLEAN FONT::RENDERTEXT(GRAPHICS::BITMAP& OUT, std::string_view TEXT, int32_t S
         auto* P = reinterpret_cast<uint32_t*>(PLATFORM::IMAGEROW(IMG, ROW));
         std::fill(P, P + IMG->width, CLEAR);
     }
-    for (const PLACEDGLYPH& G : R.LAYOUT.GLYPHS) {
-        const GLYPHMASK* MASK = S->MASKOF(G, SIZE);
-        if (!MASK || MASK->W < 1) continue;
-        COMPOSITE::COVERMASK(IMG, int64_t{G.X} + MASK->LEFT - X0, int64_t{G.Y} - MASK->TOP - Y0, *MASK, COLOR);
+    S->REMEMBER(R);
+    for (size_t I = 0; I < R.LAYOUT.GLYPHS.size(); ++I) {
+        const PLACEDGLYPH& G = R.LAYOUT.GLYPHS[I];
+        const GLYPHMASK& MASK = S->MASKOF(R, I, SIZE);
+        if (MASK.W > 0) COMPOSITE::COVERMASK(IMG, int64_t{G.X} + MASK.LEFT - X0, int64_t{G.Y} - MASK.TOP - Y0, MASK, COLOR);
     }
     OUT.HANDLE(IMG);
     if (ORIGIN) *ORIGIN = {static_cast<int32_t>(-X0), static_cast<int32_t>(-Y0)};

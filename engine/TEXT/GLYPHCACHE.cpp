@@ -5,42 +5,58 @@
 
 namespace ORVEX::TEXT {
 
-const GLYPHMASK* GLYPHCACHE::FIND(uint64_t KEY) {
-    const auto IT = INDEX.find(KEY);
-    if (IT == INDEX.end()) return nullptr;
-    if (IT->second != ORDER.begin()) ORDER.splice(ORDER.begin(), ORDER, IT->second);
-    return &IT->second->MASK;
+namespace {
+
+// The coverage with each row padded with zeros to the cache's pitch.
+void PADDED(const GLYPHMASK& SHAPE, const std::vector<uint8_t>& PIXELS, GLYPHCACHE::ENTRY& E) {
+    E.MASK = SHAPE;
+    E.PIXELS.clear();
+    if (SHAPE.W < 1 || SHAPE.H < 1) {
+        E.MASK = GLYPHMASK{};
+        return;
+    }
+    const size_t W = static_cast<size_t>(SHAPE.W), PITCH = ((W + 7) & ~size_t{7}) + 8;
+    E.PIXELS.assign(PITCH * static_cast<size_t>(SHAPE.H), 0);
+    for (size_t Y = 0; Y < static_cast<size_t>(SHAPE.H); ++Y) {
+        std::memcpy(E.PIXELS.data() + Y * PITCH, PIXELS.data() + Y * W, W);
+    }
+    E.MASK.PITCH = static_cast<int32_t>(PITCH);
+    E.MASK.PIXELS = E.PIXELS.data();
 }
 
-const GLYPHMASK* GLYPHCACHE::PUT(uint64_t KEY, const GLYPHMASK& SHAPE, const std::vector<uint8_t>& PIXELS) {
-    ENTRY E;
-    E.KEY = KEY;
-    E.MASK = SHAPE;
-    if (SHAPE.W > 0 && SHAPE.H > 0) {
-        const size_t W = static_cast<size_t>(SHAPE.W), PITCH = ((W + 7) & ~size_t{7}) + 8;
-        E.PIXELS.assign(PITCH * static_cast<size_t>(SHAPE.H), 0);
-        for (size_t Y = 0; Y < static_cast<size_t>(SHAPE.H); ++Y) {
-            std::memcpy(E.PIXELS.data() + Y * PITCH, PIXELS.data() + Y * W, W);
-        }
-        E.MASK.PITCH = static_cast<int32_t>(PITCH);
-        E.MASK.PIXELS = E.PIXELS.data();
-    } else {
-        E.MASK = GLYPHMASK{};
+}  // namespace
+
+GLYPHCACHE::ENTRY* GLYPHCACHE::FIND(uint64_t KEY) {
+    const auto IT = INDEX.find(KEY);
+    if (IT == INDEX.end()) return nullptr;
+    TOUCH(IT->second.get());
+    return IT->second.get();
+}
+
+GLYPHCACHE::ENTRY* GLYPHCACHE::PUT(uint64_t KEY, const GLYPHMASK& SHAPE, const std::vector<uint8_t>& PIXELS) {
+    auto E = std::make_unique<ENTRY>();
+    E->KEY = KEY;
+    PADDED(SHAPE, PIXELS, *E);
+    if (E->COST() > BOUND) {
+        ++DROPS;  // the former oversize glyph goes
+        OVERSIZE.KEY = KEY;
+        OVERSIZE.PIXELS = std::move(E->PIXELS);
+        OVERSIZE.MASK = E->MASK;
+        return &OVERSIZE;
     }
-    if (E.COST() > BOUND) {
-        OVERSIZE = std::move(E);
-        return &OVERSIZE.MASK;
-    }
-    if (const auto OLD = INDEX.find(KEY); OLD != INDEX.end()) {
-        USED -= OLD->second->COST();
-        ORDER.erase(OLD->second);
-        INDEX.erase(OLD);
-    }
-    TRIM(BOUND - E.COST());
-    USED += E.COST();
-    ORDER.push_front(std::move(E));
-    INDEX.emplace(KEY, ORDER.begin());
-    return &ORDER.front().MASK;
+    if (const auto OLD = INDEX.find(KEY); OLD != INDEX.end()) DROP(OLD->second.get());
+    TRIM(BOUND - E->COST());
+    USED += E->COST();
+    ENTRY* KEPTENTRY = E.get();
+    LINKFRONT(KEPTENTRY);
+    INDEX.emplace(KEY, std::move(E));
+    return KEPTENTRY;
+}
+
+void GLYPHCACHE::TOUCH(ENTRY* E) noexcept {
+    if (E == FRONT) return;
+    UNLINK(E);
+    LINKFRONT(E);
 }
 
 void GLYPHCACHE::LIMIT(size_t BYTES) {
@@ -48,12 +64,28 @@ void GLYPHCACHE::LIMIT(size_t BYTES) {
     TRIM(BOUND);
 }
 
+void GLYPHCACHE::UNLINK(ENTRY* E) noexcept {
+    (E->NEWER ? E->NEWER->OLDER : FRONT) = E->OLDER;
+    (E->OLDER ? E->OLDER->NEWER : BACK) = E->NEWER;
+    E->NEWER = E->OLDER = nullptr;
+}
+
+void GLYPHCACHE::LINKFRONT(ENTRY* E) noexcept {
+    E->OLDER = FRONT;
+    E->NEWER = nullptr;
+    (FRONT ? FRONT->NEWER : BACK) = E;
+    FRONT = E;
+}
+
+void GLYPHCACHE::DROP(ENTRY* E) {
+    ++DROPS;
+    USED -= E->COST();
+    UNLINK(E);
+    INDEX.erase(E->KEY);  // frees E
+}
+
 void GLYPHCACHE::TRIM(size_t ROOM) {
-    while (USED > ROOM && !ORDER.empty()) {
-        USED -= ORDER.back().COST();
-        INDEX.erase(ORDER.back().KEY);
-        ORDER.pop_back();
-    }
+    while (USED > ROOM && BACK) DROP(BACK);
 }
 
 }  // namespace ORVEX::TEXT

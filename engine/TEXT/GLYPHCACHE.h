@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -29,30 +29,50 @@ public:
     /// What each glyph costs beyond its coverage bytes.
     static constexpr size_t ENTRYCOST = 128;
 
+    /// A kept glyph. Its address stays the same until it is dropped, and
+    /// every drop changes GENERATION, so a caller may hold on to an entry
+    /// for as long as GENERATION is what it was when the entry was found.
+    struct ENTRY {
+        uint64_t KEY = 0;
+        GLYPHMASK MASK;
+        std::vector<uint8_t> PIXELS;
+        ENTRY* NEWER = nullptr;  // the recency list, most recent at FRONT
+        ENTRY* OLDER = nullptr;
+        [[nodiscard]] size_t COST() const noexcept { return PIXELS.size() + ENTRYCOST; }
+    };
+
+    GLYPHCACHE() = default;
+    GLYPHCACHE(const GLYPHCACHE&) = delete;
+    GLYPHCACHE& operator=(const GLYPHCACHE&) = delete;
+
     /// The glyph under KEY, now the most recently used; null when absent.
-    const GLYPHMASK* FIND(uint64_t KEY);
-    /// Keeps a glyph (coverage in PIXELS, rows SHAPE.W apart) under KEY, dropping the least
-    /// recently used ones to stay within the bound. A glyph costing more than
-    /// the whole bound is not kept: the answer then lives until the next PUT.
-    const GLYPHMASK* PUT(uint64_t KEY, const GLYPHMASK& SHAPE, const std::vector<uint8_t>& PIXELS);
+    ENTRY* FIND(uint64_t KEY);
+    /// Keeps a glyph (coverage in PIXELS, rows SHAPE.W apart) under KEY,
+    /// dropping the least recently used ones to stay within the bound. A
+    /// glyph costing more than the whole bound is not kept (KEPT is false):
+    /// the answer then lives until the next PUT.
+    ENTRY* PUT(uint64_t KEY, const GLYPHMASK& SHAPE, const std::vector<uint8_t>& PIXELS);
+    /// Makes a kept entry the most recently used.
+    void TOUCH(ENTRY* E) noexcept;
+    [[nodiscard]] bool KEPT(const ENTRY* E) const noexcept { return E != &OVERSIZE; }
+    [[nodiscard]] uint64_t GENERATION() const noexcept { return DROPS; }
     [[nodiscard]] size_t BYTES() const noexcept { return USED; }
     [[nodiscard]] size_t LIMIT() const noexcept { return BOUND; }
     /// A new bound; glyphs beyond it go at once.
     void LIMIT(size_t BYTES);
 
 private:
-    struct ENTRY {
-        uint64_t KEY = 0;
-        GLYPHMASK MASK;
-        std::vector<uint8_t> PIXELS;
-        [[nodiscard]] size_t COST() const noexcept { return PIXELS.size() + ENTRYCOST; }
-    };
+    void UNLINK(ENTRY* E) noexcept;
+    void LINKFRONT(ENTRY* E) noexcept;
+    void DROP(ENTRY* E);
     void TRIM(size_t ROOM);
 
-    std::list<ENTRY> ORDER;  // most recent first
-    std::unordered_map<uint64_t, std::list<ENTRY>::iterator> INDEX;
+    std::unordered_map<uint64_t, std::unique_ptr<ENTRY>> INDEX;
+    ENTRY* FRONT = nullptr;
+    ENTRY* BACK = nullptr;
     size_t USED = 0;
     size_t BOUND = 0;
+    uint64_t DROPS = 0;
     ENTRY OVERSIZE;  // the last glyph too large to keep
 };
 
