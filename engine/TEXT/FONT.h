@@ -11,7 +11,8 @@
 // Text is UTF-8. A byte sequence that is not UTF-8 shows U+FFFD, one for
 // each maximal ill-formed part, and nothing past the end of the text is ever
 // read. Line feeds, carriage returns, CR LF, U+2028 and U+2029 end lines;
-// tabs count as spaces; other control characters show U+FFFD.
+// tabs count as spaces; other control characters show U+FFFD. Only the
+// first 16 MiB of a text are laid out.
 //
 // Compositing: a glyph's coverage c (0 to 255: FreeType's anti-aliased
 // grey level, or 0 and 255 in the aliased mode and for the built-in font)
