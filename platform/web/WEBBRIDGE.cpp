@@ -33,7 +33,7 @@ EM_JS(int32_t, orvex_web_attach, (int32_t w, int32_t h), {
     var host = canvas.parentElement || document.body;
     W = Module.orvexWeb = {
         canvas: canvas, host: host, context: null, image: null, queue: [], frameDue: false, running: true,
-        frames: 0, presents: 0, held: 0, inside: false, wheelX: 0, wheelY: 0
+        frames: 0, presents: 0, turns: 0, held: 0, inside: false, wheelX: 0, wheelY: 0
     };
     var style = document.createElement("style");
     style.textContent = ".orvex-window{position:relative;overflow:hidden;background:#000;outline:none}" +
@@ -160,7 +160,9 @@ EM_JS(void, orvex_web_place, (int32_t x, int32_t y, int32_t w, int32_t h), {
 
 EM_JS(int32_t, orvex_web_frame_due, (), {
     var W = Module.orvexWeb;
-    if (!W || !W.frameDue) return 0;
+    if (!W) return 0;
+    W.turns++;
+    if (!W.frameDue) return 0;
     W.frameDue = false;
     return 1;
 });
