@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "PLATFORM.h"
+#include "../../engine/PLATFORM.h"
 
 namespace ORVEX::PLATFORM {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <thread>
 
-#include "BACKEND.h"
-#include "RANDOM.h"
-#include "REPLAY.h"
+#include "../common/BACKEND.h"
+#include "../common/RANDOM.h"
+#include "../common/REPLAY.h"
 
 namespace ORVEX::HEADLESS {
 

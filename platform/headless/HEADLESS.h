@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "PLATFORM.h"
+#include "../../engine/PLATFORM.h"
 
 namespace ORVEX::HEADLESS {
 
