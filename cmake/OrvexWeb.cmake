@@ -61,6 +61,7 @@ set(ORVEX_WEB_LINK_OPTIONS
   -sALLOW_MEMORY_GROWTH=1
   -sEXIT_RUNTIME=1
   -sENVIRONMENT=web
+  -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=['FS']")
 
 # orvex_web_game(TARGET [FILES source@destination ...] [TITLE text])

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "KEYCODES.h"
+#include "../common/KEYCODES.h"
 
 namespace ORVEX::SDLBACKEND {
 

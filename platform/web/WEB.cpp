@@ -25,11 +25,11 @@
 #include <utility>
 #include <vector>
 
-#include "BACKEND.h"
-#include "PLATFORM.h"
-#include "RANDOM.h"
-#include "REPLAY.h"
-#include "SCALING.h"
+#include "../../engine/PLATFORM.h"
+#include "../common/BACKEND.h"
+#include "../common/RANDOM.h"
+#include "../common/REPLAY.h"
+#include "../common/SCALING.h"
 #include "WEBBRIDGE.h"
 #include "WEBKEYS.h"
 #include "WEBPLATFORM.h"

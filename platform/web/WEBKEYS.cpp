@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "KEYCODES.h"
+#include "../common/KEYCODES.h"
 
 namespace ORVEX::WEBBACKEND {
 
