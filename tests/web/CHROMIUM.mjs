@@ -38,7 +38,11 @@ export async function launch() {
 /// Serves FOLDER on a free port of 127.0.0.1; resolves to { url, close }.
 export async function host(folder) {
   const server = await serve(folder, 0);
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    // the browser keeps its connections open; they go with the server
+    close: () => new Promise((done) => { server.close(done); server.closeAllConnections(); }),
+  };
 }
 
 /// Opens URL in a new page of BROWSER and waits until the game has ended;
