@@ -668,7 +668,16 @@ void PADBUTTON(const SDL_ControllerButtonEvent& B) {
     S().PENDING.PUSH(PADEVENT(KIND, PAD, B.button + 1, 0));
 }
 
-// A run of axis motions in SDL's queue, as the last position of each axis
+// Events that come with a pad's and that the backend has no use for: SDL's
+// raw joystick events (its controller events are made from them, so they
+// cannot be turned off), touchpads and motion sensors.
+bool PADNOISE(Uint32 TYPE) {
+    return (TYPE >= SDL_JOYAXISMOTION && TYPE <= SDL_JOYBATTERYUPDATED) ||
+           (TYPE >= SDL_CONTROLLERTOUCHPADDOWN && TYPE <= SDL_CONTROLLERSENSORUPDATE);
+}
+
+// A run of axis motions in SDL's queue (the pads' other events in between
+// set aside), as the last position of each axis
 // in the order the axes first moved.
 void PADAXES(const SDL_ControllerAxisEvent& FIRST) {
     struct MOTION {
@@ -692,8 +701,8 @@ void PADAXES(const SDL_ControllerAxisEvent& FIRST) {
     TAKE(FIRST);
     SDL_Event NEXT;
     while (SDL_PeepEvents(&NEXT, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-           NEXT.type == SDL_CONTROLLERAXISMOTION && TAKE(NEXT.caxis)) {
-        SDL_PeepEvents(&NEXT, 1, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERAXISMOTION);
+           (PADNOISE(NEXT.type) || (NEXT.type == SDL_CONTROLLERAXISMOTION && TAKE(NEXT.caxis)))) {
+        SDL_PeepEvents(&NEXT, 1, SDL_GETEVENT, NEXT.type, NEXT.type);
     }
     for (size_t I = 0; I < N; ++I) {
         const int32_t PAD = PADNUMBER(RUN[I].WHICH);
@@ -720,14 +729,6 @@ bool OPENPADS() {
     // Face buttons by place (SOUTH is the bottom one on every pad), not by label.
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
-    // The raw joystick events duplicate the controller events and would break
-    // up runs of axis motions; SDL keeps updating the devices while any
-    // joystick event (here: connection) stays on.
-    for (const Uint32 TYPE : {SDL_JOYAXISMOTION, SDL_JOYBALLMOTION, SDL_JOYHATMOTION, SDL_JOYBUTTONDOWN,
-                              SDL_JOYBUTTONUP, SDL_CONTROLLERTOUCHPADDOWN, SDL_CONTROLLERTOUCHPADMOTION,
-                              SDL_CONTROLLERTOUCHPADUP, SDL_CONTROLLERSENSORUPDATE}) {
-        SDL_EventState(TYPE, SDL_IGNORE);
-    }
     ST.PADSON = true;
     if (!ST.HOOKED) ST.HOOKED = std::atexit(RELEASE) == 0;
     return true;
