@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <tuple>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -328,4 +329,37 @@ TEST(InputPads, DeadZonesAtTheEdgesAndRumble) {
     EXPECT_GT(WANTSTICK[4].first, 0.0f) << "7865 / 32767 is past it";
     EXPECT_EQ(WANTSTICK[9].first, 1.0f);
     EXPECT_EQ(WANTSTICK[11].first, -1.0f);
+}
+
+TEST(InputKeys, TheTableInTheDocsListsEveryNamedKeyWithItsCodes) {
+    // every value that KEYNAME names, against the rows of docs/INPUT.md
+    std::map<std::string, std::pair<int32_t, int32_t>> NAMED;
+    for (int32_t V = 0; V <= 0xE0FF; ++V) {
+        const KEY K = static_cast<KEY>(V);
+        if (*KEYNAME(K)) {
+            EXPECT_TRUE(NAMED.emplace(KEYNAME(K), std::pair(SCANCODEOF(K), PREFIXOF(K))).second) << V;
+        }
+    }
+    EXPECT_EQ(NAMED.size(), 103u);
+    std::ifstream DOC(std::string(ORVEX_SOURCE_DIR) + "/docs/INPUT.md");
+    ASSERT_TRUE(DOC) << "docs/INPUT.md not found";
+    std::map<std::string, std::pair<int32_t, int32_t>> DOCUMENTED;
+    for (std::string LINE; std::getline(DOC, LINE);) {
+        // | `name` | `KEY::…` | scancode | prefix | …
+        if (LINE.rfind("| `", 0) != 0 || LINE.find("| `KEY::` |") != std::string::npos) continue;
+        std::vector<std::string> CELLS;
+        for (size_t AT = 1, NEXT; (NEXT = LINE.find(" |", AT)) != std::string::npos; AT = NEXT + 2) {
+            CELLS.push_back(LINE.substr(AT + 1, NEXT - AT - 1));
+        }
+        if (CELLS.size() < 4 || CELLS[1].front() != '`') continue;
+        std::string NAMECELL = CELLS[0] == "`` ` ``" ? "`" : CELLS[0].substr(1, CELLS[0].size() - 2);
+        DOCUMENTED[NAMECELL] = {std::stoi(CELLS[2]), CELLS[3] == "0xE0" ? 0xE0 : std::stoi(CELLS[3])};
+    }
+    EXPECT_EQ(DOCUMENTED, NAMED);
+    // the named keys that share a scan code compare equal to it, and differ from each other
+    EXPECT_TRUE(75 == KEY::LEFT && 75 == KEY::KEYPAD4 && KEY::LEFT != KEY::KEYPAD4);
+    EXPECT_TRUE(KEY::ENTER == 28 && KEY::KEYPADENTER == 28 && !(KEY::ENTER == 29));
+    EXPECT_EQ(KEYFROM(75, 0xE0), KEY::LEFT);
+    EXPECT_EQ(KEYFROM(75, 0), KEY::KEYPAD4);
+    EXPECT_STREQ(KEYNAME(static_cast<KEY>(0x1234)), "");
 }
