@@ -8,9 +8,9 @@
 #include <memory>
 #include <system_error>
 
-#include "ENGINE.h"
-#include "GRAPHICS/PNG.h"
-#include "GRAPHICS/SCREENSHOT.h"
+#include "../engine/ENGINE.h"
+#include "../engine/GRAPHICS/PNG.h"
+#include "../engine/GRAPHICS/SCREENSHOT.h"
 
 namespace ORVEX::TESTING {
 

@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "HEADLESS.h"
-#include "PLATFORM.h"
+#include "../platform/headless/HEADLESS.h"
+#include "../engine/PLATFORM.h"
 
 namespace ORVEX::TESTING {
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 #include "../platform/common/REPLAY.h"

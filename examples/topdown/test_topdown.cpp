@@ -3,7 +3,7 @@
 // pad's stick, and the pad pulled out, all from one scripted input stream.
 #include <gtest/gtest.h>
 
-#include <TESTING.h>
+#include <orvex/TESTING.h>
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "PLATFORM.h"
+#include "../../engine/PLATFORM.h"
 
 namespace ORVEX::PLATFORM {
 

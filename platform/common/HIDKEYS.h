@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "INPUT/CODES.h"
+#include "../../engine/INPUT/CODES.h"
 
 namespace ORVEX::PLATFORM {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "PLATFORM.h"
+#include "../../engine/PLATFORM.h"
 
 namespace ORVEX::REPLAY {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "INPUT/CODES.h"
-#include "PLATFORM.h"
+#include "../../engine/INPUT/CODES.h"
+#include "../../engine/PLATFORM.h"
 
 namespace ORVEX::PLATFORM {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <thread>
 
-#include "BACKEND.h"
-#include "RANDOM.h"
-#include "REPLAY.h"
-#include "TEXTEVENTS.h"
+#include "../common/BACKEND.h"
+#include "../common/RANDOM.h"
+#include "../common/REPLAY.h"
+#include "../common/TEXTEVENTS.h"
 
 namespace ORVEX::HEADLESS {
 

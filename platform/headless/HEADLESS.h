@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "INPUT/CODES.h"
-#include "PLATFORM.h"
+#include "../../engine/INPUT/CODES.h"
+#include "../../engine/PLATFORM.h"
 
 namespace ORVEX::HEADLESS {
 

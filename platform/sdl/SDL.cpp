@@ -58,14 +58,14 @@
 #include <utility>
 #include <vector>
 
-#include "PLATFORM.h"
-#include "BACKEND.h"
-#include "RANDOM.h"
-#include "REPLAY.h"
-#include "SCALING.h"
+#include "../../engine/PLATFORM.h"
+#include "../common/BACKEND.h"
+#include "../common/RANDOM.h"
+#include "../common/REPLAY.h"
+#include "../common/SCALING.h"
+#include "../common/TEXTEVENTS.h"
 #include "SDLKEYS.h"
 #include "SDLPLATFORM.h"
-#include "TEXTEVENTS.h"
 
 namespace ORVEX::SDLBACKEND {
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "HIDKEYS.h"
+#include "../common/HIDKEYS.h"
 
 namespace ORVEX::SDLBACKEND {
 

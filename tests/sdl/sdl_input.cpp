@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "INPUT/CODES.h"
-#include "PLATFORM.h"
+#include "../../engine/INPUT/CODES.h"
+#include "../../engine/PLATFORM.h"
 
 namespace {
 
