@@ -15,6 +15,12 @@
 
 namespace ORVEX::ENGINE {
 
+// The groups of EVENT are anonymous structs, a widely supported extension
+// that -Wpedantic would flag in every game that includes this header.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#endif
 /// The platform's input event record, filled by gfx_poll_event. TYPE comes
 /// first; the other words are shared between the event kinds, each kind using
 /// its own group.
@@ -49,6 +55,9 @@ struct EVENT {
     /// 0. Other events: 0.
     int32_t PREFIX;
 };
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 /// The kind of input a frame handler receives: the platform event kind, or NONE.
 enum class INPUTEVENT : int32_t {
