@@ -45,7 +45,7 @@ public:
     INPUTSCRIPT& WHEEL(int64_t TURN, ENGINE::INPUTEVENT KIND, int32_t POSITION);
     INPUTSCRIPT& WINDOW(int64_t TURN, ENGINE::WINDOWEVENT KIND);
     /// A named key (SCANCODE and PREFIX as a keyboard sends them).
-    INPUTSCRIPT& KEY(int64_t TURN, ENGINE::INPUTEVENT KIND, INPUT::KEY KEY, int32_t ASCII = 0);
+    INPUTSCRIPT& KEY(int64_t TURN, ENGINE::INPUTEVENT KIND, INPUT::KEY NAMEDKEY, int32_t ASCII = 0);
     /// Typed text and an input method's composition (see HEADLESS::PUSHTEXT);
     /// they reach the game only while it has text entry on.
     INPUTSCRIPT& TEXT(int64_t TURN, const std::string& UTF8);

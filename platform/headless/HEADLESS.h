@@ -53,7 +53,7 @@ void PUSHWHEEL(ENGINE::INPUTEVENT KIND, int32_t POSITION);
 void PUSHWINDOW(ENGINE::WINDOWEVENT KIND);
 /// A key event for a named key: SCANCODE and PREFIX as a keyboard gives them,
 /// so that KEY::LEFT and KEY::KEYPAD4 differ.
-void PUSHKEY(ENGINE::INPUTEVENT KIND, INPUT::KEY KEY, int32_t ASCII = 0);
+void PUSHKEY(ENGINE::INPUTEVENT KIND, INPUT::KEY NAMEDKEY, int32_t ASCII = 0);
 
 // Text and pad events reach the game only while it has turned them on
 // (text entry, game pads), as on a real window: those that come to the front
