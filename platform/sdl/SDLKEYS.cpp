@@ -5,17 +5,17 @@
 
 #include <array>
 
-#include "../common/KEYCODES.h"
+#include "../common/HIDKEYS.h"
 
 namespace ORVEX::SDLBACKEND {
 
 namespace {
 
-// SDL's scan codes are the USB HID usages, so the shared table applies as it is.
-static_assert(SDL_SCANCODE_A == static_cast<int>(PLATFORM::USBKEY::A) &&
-              SDL_SCANCODE_KP_ENTER == static_cast<int>(PLATFORM::USBKEY::KPENTER) &&
-              SDL_SCANCODE_NONUSBACKSLASH == static_cast<int>(PLATFORM::USBKEY::NONUSBACKSLASH) &&
-              SDL_SCANCODE_RGUI == static_cast<int>(PLATFORM::USBKEY::RIGHTGUI));
+// SDL's scan codes are the keyboard's USB HID usages.
+static_assert(SDL_SCANCODE_A == 0x04 && SDL_SCANCODE_0 == 0x27 && SDL_SCANCODE_RETURN == 0x28 &&
+                  SDL_SCANCODE_F12 == 0x45 && SDL_SCANCODE_UP == 0x52 && SDL_SCANCODE_KP_PERIOD == 0x63 &&
+                  SDL_SCANCODE_APPLICATION == 0x65 && SDL_SCANCODE_LCTRL == 0xE0 && SDL_SCANCODE_RGUI == 0xE7,
+              "SDL scan codes follow the HID usage table");
 
 // What Shift makes of the unshifted characters of a US keyboard.
 constexpr std::array<char, 128> USSHIFT = [] {
@@ -44,7 +44,9 @@ constexpr KEYPADKEY KEYPAD[] = {
 
 }  // namespace
 
-int32_t SET1SCANCODE(int32_t SDLSCANCODE) noexcept { return PLATFORM::SET1FROMUSB(SDLSCANCODE); }
+int32_t SET1SCANCODE(int32_t SDLSCANCODE) noexcept { return INPUT::SCANCODEOF(PLATFORM::KEYOFHIDUSAGE(SDLSCANCODE)); }
+
+int32_t SET1PREFIX(int32_t SDLSCANCODE) noexcept { return INPUT::PREFIXOF(PLATFORM::KEYOFHIDUSAGE(SDLSCANCODE)); }
 
 int32_t KEYASCII(int32_t SDLKEYCODE, bool SHIFT, bool CAPSLOCK, bool NUMLOCK) noexcept {
     switch (SDLKEYCODE) {

@@ -15,6 +15,7 @@
 // nothing.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,8 @@
 #include "../common/RANDOM.h"
 #include "../common/REPLAY.h"
 #include "../common/SCALING.h"
+#include "../common/TEXTEVENTS.h"
+#include "../../engine/INPUT/CODES.h"
 #include "WEBBRIDGE.h"
 #include "WEBKEYS.h"
 #include "WEBPLATFORM.h"
@@ -38,6 +42,7 @@ namespace ORVEX::WEBBACKEND {
 
 static_assert(offsetof(RAWEVENT, CODE) == 20 && offsetof(RAWEVENT, KEY) == 52, "the bridge writes these offsets");
 static_assert(sizeof(WINDOWBOX) == 12, "the bridge writes three words");
+static_assert(sizeof(WEBPAD) == 36 && INPUT::PADAXES == 6, "the bridge writes nine words per pad");
 
 namespace {
 
@@ -70,6 +75,12 @@ struct STATE {
     int32_t BUTTONS = 0;
     int32_t WHEEL = 0;
     int32_t CLIP = 0;
+
+    bool TEXTON = false;
+    bool PADSON = false;
+    std::array<WEBPAD, WEBPADSLOTS> PADS{};     // each slot as last reported to the game
+    std::array<int32_t, WEBPADSLOTS> PADNUMBER{};  // the engine's number of the pad in a slot, 0 for none
+    int32_t NEXTPADSLOT = 0;                    // where the next look at the pads starts
 
     PLATFORM::PENDINGEVENTS PENDING;
     std::vector<uint32_t> MODES;
@@ -192,7 +203,7 @@ void TRANSLATEKEY(const RAWEVENT& R) {
     auto& ST = S();
     const bool DOWN = R.KIND == static_cast<int32_t>(RAWKIND::KEYDOWN);
     const int32_t CODE = SET1SCANCODE(R.CODE);
-    if (CODE == 28 && !(ST.FLAGS & NOSWITCHFLAG)) {
+    if (std::string_view(R.CODE) == "Enter" && !(ST.FLAGS & NOSWITCHFLAG)) {
         // Alt+Enter belongs to the platform: it switches modes and the game never sees it
         if (DOWN && (R.B & RAWALT)) {
             if (!R.A) SWITCHFULLSCREEN();
@@ -206,8 +217,11 @@ void TRANSLATEKEY(const RAWEVENT& R) {
     EVENT E = MAKE(!DOWN ? INPUTEVENT::KEYRELEASE : R.A ? INPUTEVENT::KEYREPEAT : INPUTEVENT::KEYPRESS);
     E.SCANCODE = CODE;
     E.ASCII = CHARACTER;
+    E.PREFIX = SET1PREFIX(R.CODE);
     ST.PENDING.PUSH(E);
 }
+
+void PUSHPENDING(const EVENT& E) { S().PENDING.PUSH(E); }
 
 void PUSHMOVE(int32_t X, int32_t Y) {
     auto& ST = S();
@@ -278,8 +292,80 @@ void TRANSLATE(const RAWEVENT& R) {
         case RAWKIND::FOCUS: ST.PENDING.PUSH(MAKE(WINDOWEVENT::WINDOWFOCUS)); break;
         case RAWKIND::BLUR: ST.PENDING.PUSH(MAKE(WINDOWEVENT::WINDOWBLUR)); break;
         case RAWKIND::LAYOUT: UPDATEVIEW(); break;
+        case RAWKIND::TEXT:
+            if (ST.TEXTON) PLATFORM::TEXTINPUTEVENTS(R.KEY, PUSHPENDING);
+            break;
         default: break;
     }
+}
+
+// ---- Game pads -----------------------------------------------------------------------
+
+EVENT PADEVENT(INPUTEVENT KIND, int32_t PAD, int32_t CONTROL, int32_t VALUE) {
+    EVENT E = MAKE(KIND);
+    E.PAD = PAD;
+    E.CONTROL = CONTROL;
+    E.VALUE = VALUE;
+    return E;
+}
+
+// What changed on the pad in SLOT since the game last heard of it, as
+// events: a new pad is numbered and reported with its held buttons and
+// moved axes, a lost one is reported gone.
+void PADCHANGES(size_t SLOT, const WEBPAD& NOW) {
+    auto& ST = S();
+    WEBPAD& WAS = ST.PADS[SLOT];
+    int32_t& NUMBER = ST.PADNUMBER[SLOT];
+    if (NOW.CONNECTED && !NUMBER) {
+        for (int32_t N = 1; N <= INPUT::MAXPADS && !NUMBER; ++N) {
+            if (std::find(ST.PADNUMBER.begin(), ST.PADNUMBER.end(), N) == ST.PADNUMBER.end()) NUMBER = N;
+        }
+        if (!NUMBER) return;  // every number is taken
+        WAS = WEBPAD{};
+        ST.PENDING.PUSH(PADEVENT(INPUTEVENT::PADCONNECT, NUMBER, 0, NOW.FEATURES));
+    } else if (!NOW.CONNECTED && NUMBER) {
+        ST.PENDING.PUSH(PADEVENT(INPUTEVENT::PADDISCONNECT, NUMBER, 0, 0));
+        NUMBER = 0;
+        WAS = WEBPAD{};
+        return;
+    }
+    if (!NUMBER) return;
+    for (int32_t B = 1; B <= INPUT::PADBUTTONS; ++B) {
+        const int32_t BIT = 1 << (B - 1);
+        if ((WAS.BUTTONS ^ NOW.BUTTONS) & BIT) {
+            ST.PENDING.PUSH(PADEVENT(NOW.BUTTONS & BIT ? INPUTEVENT::PADBUTTONPRESS : INPUTEVENT::PADBUTTONRELEASE,
+                                     NUMBER, B, 0));
+        }
+    }
+    for (int32_t A = 0; A < INPUT::PADAXES; ++A) {
+        if (WAS.AXES[A] != NOW.AXES[A]) ST.PENDING.PUSH(PADEVENT(INPUTEVENT::PADAXISMOTION, NUMBER, A + 1, NOW.AXES[A]));
+    }
+    WAS = NOW;
+}
+
+// One look at the pads: the first slot, from where the last look stopped,
+// whose pad changed (at most 28 events, which the pending queue holds).
+void LOOKATPADS() {
+    auto& ST = S();
+    std::array<WEBPAD, WEBPADSLOTS> NOW{};
+    orvex_web_pads(NOW.data());
+    for (int32_t I = 0; I < WEBPADSLOTS; ++I) {
+        const auto SLOT = static_cast<size_t>((ST.NEXTPADSLOT + I) % WEBPADSLOTS);
+        const WEBPAD& P = NOW[SLOT];
+        const WEBPAD& WAS = ST.PADS[SLOT];
+        const bool CHANGED = (P.CONNECTED != 0) != (ST.PADNUMBER[SLOT] != 0) || P.BUTTONS != WAS.BUTTONS ||
+                             !std::equal(std::begin(P.AXES), std::end(P.AXES), std::begin(WAS.AXES));
+        if (!CHANGED) continue;
+        PADCHANGES(SLOT, P);
+        ST.NEXTPADSLOT = static_cast<int32_t>(SLOT + 1) % WEBPADSLOTS;
+        return;
+    }
+}
+
+void FORGETPADS() {
+    auto& ST = S();
+    ST.PADS = {};
+    ST.PADNUMBER = {};
 }
 
 void APPLY(const EVENT& E) { PLATFORM::APPLYTOPOINTER(S(), E); }
@@ -351,14 +437,24 @@ int32_t gfx_poll_event(ORVEX::ENGINE::EVENT* event) {
     auto& ST = S();
     if (!event) return 0;
     ORVEX::ENGINE::EVENT TAKEN{};
-    bool GOT = ST.PENDING.POP(TAKEN);
+    const auto TAKE = [&] {
+        bool GOT = ST.PENDING.POP(TAKEN);
+        // text parts left over when the game stopped text entry are not handed out
+        while (GOT && !ORVEX::PLATFORM::DELIVERABLE(TAKEN, ST.TEXTON, ST.PADSON)) GOT = ST.PENDING.POP(TAKEN);
+        return GOT;
+    };
+    bool GOT = TAKE();
     B::RAWEVENT RAW;
     // raw events the engine has no kind for are skipped until one translates
     while (!GOT && ST.ATTACHED && orvex_web_take(&RAW)) {
         RAW.CODE[sizeof RAW.CODE - 1] = 0;
         RAW.KEY[sizeof RAW.KEY - 1] = 0;
         B::TRANSLATE(RAW);
-        GOT = ST.PENDING.POP(TAKEN);
+        GOT = TAKE();
+    }
+    if (!GOT && ST.PADSON) {
+        B::LOOKATPADS();
+        GOT = TAKE();
     }
     if (!GOT) return 0;
     B::APPLY(TAKEN);
@@ -402,6 +498,26 @@ void gfx_set_mouse(int32_t x, int32_t y, int32_t cursor, int32_t clip) {
     ST.POINTERX = x;
     ST.POINTERY = y;
     ORVEX::WEBBACKEND::PUSHMOVE(x, y);
+}
+
+void gfx_text_input(int32_t on, int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/) { S().TEXTON = on != 0; }
+
+void gfx_pad_enable(int32_t on) {
+    auto& ST = S();
+    if (ST.CLOSED) return;
+    ST.PADSON = on != 0;
+    // pads are reported afresh every time they are turned on
+    ORVEX::WEBBACKEND::FORGETPADS();
+}
+
+int32_t gfx_pad_rumble(int32_t pad, int32_t low, int32_t high, int32_t milliseconds) {
+    const auto& NUMBERS = S().PADNUMBER;
+    if (pad < 1 || pad > ORVEX::INPUT::MAXPADS) return 0;
+    const auto SLOT = std::find(NUMBERS.begin(), NUMBERS.end(), pad);
+    if (SLOT == NUMBERS.end()) return 0;
+    const auto STRENGTH = [](int32_t V) { return std::clamp(V, 0, 65535); };
+    return orvex_web_rumble(static_cast<int32_t>(SLOT - NUMBERS.begin()), STRENGTH(low), STRENGTH(high),
+                            std::max(milliseconds, 0));
 }
 
 double sys_timer() {

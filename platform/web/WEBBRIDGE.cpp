@@ -59,6 +59,9 @@ EM_JS(int32_t, orvex_web_attach, (int32_t w, int32_t h), {
         return function(e) {
             if (!W.running) return;
             push([kind, e.repeat ? 1 : 0, modifiers(e), 0, 0, e.code || "", e.key || ""]);
+            // a key that types one character also types text (used while text entry is on)
+            var typed = kind == 1 && !e.ctrlKey && !e.metaKey && e.key && Array.from(e.key).length == 1;
+            if (typed) push([12, 0, 0, 0, 0, "", e.key]);
             if (!e.ctrlKey && !e.metaKey) e.preventDefault();
         };
     };
@@ -254,6 +257,41 @@ EM_JS(void, orvex_web_display, (int32_t* w, int32_t* h), {
 
 EM_JS(int32_t, orvex_web_record_requested, (), {
     return Module["orvexRecord"] ? 1 : 0;
+});
+
+// The standard layout's buttons 0 to 16 as the engine's PADBUTTON values
+// (6 and 7 are the triggers, reported as axes); its axes are the two sticks.
+EM_JS(void, orvex_web_pads, (ORVEX::WEBBACKEND::WEBPAD* pads), {
+    var BUTTONS = [1, 2, 3, 4, 10, 11, 0, 0, 5, 7, 8, 9, 12, 13, 14, 15, 6];
+    var list = navigator.getGamepads ? navigator.getGamepads() : [];
+    var axis = function(v) { return Math.max(-32768, Math.min(32767, Math.round((v || 0) * 32767))); };
+    for (var slot = 0; slot < 8; ++slot) {
+        var at = (pads >> 2) + slot * 9;
+        for (var i = 0; i < 9; ++i) HEAP32[at + i] = 0;
+        var pad = list[slot];
+        if (!pad || !pad.connected) continue;
+        HEAP32[at] = 1;
+        HEAP32[at + 1] = pad.vibrationActuator ? 1 : 0;
+        var held = 0;
+        for (var b = 0; b < BUTTONS.length && b < pad.buttons.length; ++b) {
+            if (BUTTONS[b] && pad.buttons[b].pressed) held |= 1 << (BUTTONS[b] - 1);
+        }
+        HEAP32[at + 2] = held;
+        for (var a = 0; a < 4 && a < pad.axes.length; ++a) HEAP32[at + 3 + a] = axis(pad.axes[a]);
+        HEAP32[at + 7] = pad.buttons.length > 6 ? axis(pad.buttons[6].value) : 0;
+        HEAP32[at + 8] = pad.buttons.length > 7 ? axis(pad.buttons[7].value) : 0;
+    }
+});
+
+EM_JS(int32_t, orvex_web_rumble, (int32_t slot, int32_t low, int32_t high, int32_t milliseconds), {
+    var list = navigator.getGamepads ? navigator.getGamepads() : [];
+    var pad = list[slot];
+    if (!pad || !pad.vibrationActuator) return 0;
+    var effect = milliseconds > 0 ? pad.vibrationActuator.playEffect("dual-rumble",
+        {duration: milliseconds, strongMagnitude: low / 65535, weakMagnitude: high / 65535}) :
+        pad.vibrationActuator.reset();
+    if (effect && effect.catch) effect.catch(function() {});
+    return 1;
 });
 
 // clang-format on

@@ -19,7 +19,19 @@ enum class RAWKIND : int32_t {
     FOCUS = 9,
     BLUR = 10,
     LAYOUT = 11,      // the window's size or full-screen state changed
+    TEXT = 12,        // a key typed the text in KEY
 };
+
+/// A game pad as the page sees it (the Gamepad API's standard layout),
+/// already in the engine's terms.
+struct WEBPAD {
+    int32_t CONNECTED = 0;
+    int32_t FEATURES = 0;  // INPUT::PADFEATURERUMBLE when it can rumble
+    int32_t BUTTONS = 0;   // bit B - 1 for each INPUT::PADBUTTON B held
+    int32_t AXES[6] = {};  // by INPUT::PADAXIS - 1: sticks -32768 to 32767, triggers 0 to 32767
+};
+/// Gamepad API slots the backend looks at.
+inline constexpr int32_t WEBPADSLOTS = 8;
 
 inline constexpr int32_t RAWALT = 4;  // modifier bit of Alt in B of key events
 
@@ -78,4 +90,8 @@ int32_t orvex_web_fullscreen(int32_t on);
 void orvex_web_display(int32_t* w, int32_t* h);
 /// Non-zero when the page asks for the session to be recorded (Module.orvexRecord).
 int32_t orvex_web_record_requested();
+/// The pads in the Gamepad API's slots 0 to WEBPADSLOTS - 1.
+void orvex_web_pads(ORVEX::WEBBACKEND::WEBPAD* pads);
+/// Runs the rumble motors of the pad in SLOT (strengths 0 to 65535); 0 when it cannot.
+int32_t orvex_web_rumble(int32_t slot, int32_t low, int32_t high, int32_t milliseconds);
 }

@@ -2,35 +2,31 @@
 
 #include <utility>
 
-#include "../common/KEYCODES.h"
+#include "../common/HIDKEYS.h"
 
 namespace ORVEX::WEBBACKEND {
 
 namespace {
 
-using PLATFORM::USBKEY;
+// Keyboard HID usages of the keys outside the runs USBUSAGE works out.
+enum USAGE : int32_t {
+    A = 0x04, DIGIT1 = 0x1E, DIGIT0 = 0x27, F1 = 0x3A, KP1 = 0x59, KP0 = 0x62,
+};
 
-constexpr int32_t U(USBKEY K) noexcept { return static_cast<int32_t>(K); }
-
-// KeyboardEvent.code names of the keys outside the runs USBUSAGE works out.
-constexpr std::pair<std::string_view, USBKEY> NAMED[] = {
-    {"Enter", USBKEY::ENTER}, {"Escape", USBKEY::ESCAPE}, {"Backspace", USBKEY::BACKSPACE}, {"Tab", USBKEY::TAB},
-    {"Space", USBKEY::SPACE}, {"Minus", USBKEY::MINUS}, {"Equal", USBKEY::EQUAL},
-    {"BracketLeft", USBKEY::BRACKETLEFT}, {"BracketRight", USBKEY::BRACKETRIGHT}, {"Backslash", USBKEY::BACKSLASH},
-    {"IntlHash", USBKEY::NONUSHASH}, {"Semicolon", USBKEY::SEMICOLON}, {"Quote", USBKEY::QUOTE},
-    {"Backquote", USBKEY::BACKQUOTE}, {"Comma", USBKEY::COMMA}, {"Period", USBKEY::PERIOD},
-    {"Slash", USBKEY::SLASH}, {"CapsLock", USBKEY::CAPSLOCK}, {"ScrollLock", USBKEY::SCROLLLOCK},
-    {"Insert", USBKEY::INSERT}, {"Home", USBKEY::HOME}, {"PageUp", USBKEY::PAGEUP}, {"Delete", USBKEY::DELETE},
-    {"End", USBKEY::END}, {"PageDown", USBKEY::PAGEDOWN}, {"ArrowRight", USBKEY::RIGHT},
-    {"ArrowLeft", USBKEY::LEFT}, {"ArrowDown", USBKEY::DOWN}, {"ArrowUp", USBKEY::UP},
-    {"NumLock", USBKEY::NUMLOCK}, {"NumpadDivide", USBKEY::KPDIVIDE}, {"NumpadMultiply", USBKEY::KPMULTIPLY},
-    {"NumpadSubtract", USBKEY::KPMINUS}, {"NumpadAdd", USBKEY::KPPLUS}, {"NumpadEnter", USBKEY::KPENTER},
-    {"NumpadDecimal", USBKEY::KPPERIOD}, {"IntlBackslash", USBKEY::NONUSBACKSLASH},
-    {"ContextMenu", USBKEY::APPLICATION}, {"ControlLeft", USBKEY::LEFTCTRL}, {"ShiftLeft", USBKEY::LEFTSHIFT},
-    {"AltLeft", USBKEY::LEFTALT}, {"MetaLeft", USBKEY::LEFTGUI}, {"ControlRight", USBKEY::RIGHTCTRL},
-    {"ShiftRight", USBKEY::RIGHTSHIFT}, {"AltRight", USBKEY::RIGHTALT}, {"MetaRight", USBKEY::RIGHTGUI},
+// KeyboardEvent.code names of the keys outside those runs, with their usages.
+constexpr std::pair<std::string_view, int32_t> NAMED[] = {
+    {"Enter", 0x28}, {"Escape", 0x29}, {"Backspace", 0x2A}, {"Tab", 0x2B}, {"Space", 0x2C}, {"Minus", 0x2D},
+    {"Equal", 0x2E}, {"BracketLeft", 0x2F}, {"BracketRight", 0x30}, {"Backslash", 0x31}, {"IntlHash", 0x32},
+    {"Semicolon", 0x33}, {"Quote", 0x34}, {"Backquote", 0x35}, {"Comma", 0x36}, {"Period", 0x37},
+    {"Slash", 0x38}, {"CapsLock", 0x39}, {"ScrollLock", 0x47}, {"Insert", 0x49}, {"Home", 0x4A},
+    {"PageUp", 0x4B}, {"Delete", 0x4C}, {"End", 0x4D}, {"PageDown", 0x4E}, {"ArrowRight", 0x4F},
+    {"ArrowLeft", 0x50}, {"ArrowDown", 0x51}, {"ArrowUp", 0x52}, {"NumLock", 0x53}, {"NumpadDivide", 0x54},
+    {"NumpadMultiply", 0x55}, {"NumpadSubtract", 0x56}, {"NumpadAdd", 0x57}, {"NumpadEnter", 0x58},
+    {"NumpadDecimal", 0x63}, {"IntlBackslash", 0x64}, {"ContextMenu", 0x65}, {"ControlLeft", 0xE0},
+    {"ShiftLeft", 0xE1}, {"AltLeft", 0xE2}, {"MetaLeft", 0xE3}, {"ControlRight", 0xE4}, {"ShiftRight", 0xE5},
+    {"AltRight", 0xE6}, {"MetaRight", 0xE7},
     // older names some browsers still send for the GUI keys
-    {"OSLeft", USBKEY::LEFTGUI}, {"OSRight", USBKEY::RIGHTGUI},
+    {"OSLeft", 0xE3}, {"OSRight", 0xE7},
 };
 
 // "PREFIX" followed by one character from FIRST to LAST: its offset, or -1.
@@ -50,19 +46,23 @@ int32_t FUNCTIONKEY(std::string_view CODE) noexcept {
 }  // namespace
 
 int32_t USBUSAGE(std::string_view CODE) noexcept {
-    if (const int32_t I = RUNOFFSET(CODE, "Key", 'A', 'Z'); I >= 0) return U(USBKEY::A) + I;
-    if (const int32_t I = RUNOFFSET(CODE, "Digit", '1', '9'); I >= 0) return U(USBKEY::DIGIT1) + I;
-    if (CODE == "Digit0") return U(USBKEY::DIGIT0);
-    if (const int32_t I = RUNOFFSET(CODE, "Numpad", '1', '9'); I >= 0) return U(USBKEY::KP1) + I;
-    if (CODE == "Numpad0") return U(USBKEY::KP0);
-    if (const int32_t N = FUNCTIONKEY(CODE); N > 0) return U(USBKEY::F1) + N - 1;
-    for (const auto& [NAME, KEY] : NAMED) {
-        if (NAME == CODE) return U(KEY);
+    if (const int32_t I = RUNOFFSET(CODE, "Key", 'A', 'Z'); I >= 0) return A + I;
+    if (const int32_t I = RUNOFFSET(CODE, "Digit", '1', '9'); I >= 0) return DIGIT1 + I;
+    if (CODE == "Digit0") return DIGIT0;
+    if (const int32_t I = RUNOFFSET(CODE, "Numpad", '1', '9'); I >= 0) return KP1 + I;
+    if (CODE == "Numpad0") return KP0;
+    if (const int32_t N = FUNCTIONKEY(CODE); N > 0) return F1 + N - 1;
+    for (const auto& [NAME, USAGE] : NAMED) {
+        if (NAME == CODE) return USAGE;
     }
     return 0;
 }
 
-int32_t SET1SCANCODE(std::string_view CODE) noexcept { return PLATFORM::SET1FROMUSB(USBUSAGE(CODE)); }
+int32_t SET1SCANCODE(std::string_view CODE) noexcept {
+    return INPUT::SCANCODEOF(PLATFORM::KEYOFHIDUSAGE(USBUSAGE(CODE)));
+}
+
+int32_t SET1PREFIX(std::string_view CODE) noexcept { return INPUT::PREFIXOF(PLATFORM::KEYOFHIDUSAGE(USBUSAGE(CODE))); }
 
 int32_t KEYASCII(std::string_view KEY) noexcept {
     if (KEY == "Enter") return '\r';

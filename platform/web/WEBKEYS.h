@@ -14,7 +14,11 @@ namespace ORVEX::WEBBACKEND {
 [[nodiscard]] int32_t USBUSAGE(std::string_view CODE) noexcept;
 
 /// The set-1 scan code of a KeyboardEvent.code, 0 for keys that have none.
+/// Keys that set 1 marks with the E0 prefix report the code after it.
 [[nodiscard]] int32_t SET1SCANCODE(std::string_view CODE) noexcept;
+/// The PREFIX of a key event for a KeyboardEvent.code: 0xE0 for the keys set
+/// 1 marks with the E0 prefix, else 0.
+[[nodiscard]] int32_t SET1PREFIX(std::string_view CODE) noexcept;
 
 /// The character code of a KeyboardEvent.key: the browser has already applied
 /// the layout, Shift, Caps Lock and Num Lock, so a key that types one ASCII

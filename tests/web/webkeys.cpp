@@ -8,14 +8,18 @@
 #include <sstream>
 #include <string>
 
-#include "../../platform/common/KEYCODES.h"
+#include "../../platform/common/HIDKEYS.h"
 #include "../../platform/web/WEBKEYS.h"
 #ifdef ORVEX_WITH_SDLKEYS
 #include "../../platform/sdl/SDLKEYS.h"
 #endif
 
 using ORVEX::WEBBACKEND::KEYASCII;
+using ORVEX::WEBBACKEND::SET1PREFIX;
 using ORVEX::WEBBACKEND::SET1SCANCODE;
+
+// The set-1 code of a HID usage, through the table every backend shares.
+int32_t SET1OFUSAGE(int32_t USAGE) { return ORVEX::INPUT::SCANCODEOF(ORVEX::PLATFORM::KEYOFHIDUSAGE(USAGE)); }
 using ORVEX::WEBBACKEND::USBUSAGE;
 
 // Every KeyboardEvent.code of a PC keyboard that has a set-1 code.
@@ -51,6 +55,14 @@ TEST(WebKeys, ScanCodesOfAPcKeyboard) {
         {"F0", 0},           {"Numpad", 0},        {"AudioVolumeUp", 0},  {"Unidentified", 0},
     };
     for (const auto& C : CASES) EXPECT_EQ(SET1SCANCODE(C.CODE), C.SET1) << '"' << C.CODE << '"';
+    for (const char* CODE : {"NumpadEnter", "ControlRight", "NumpadDivide", "AltRight", "Home", "ArrowUp", "PageUp",
+                             "ArrowLeft", "ArrowRight", "End", "ArrowDown", "PageDown", "Insert", "Delete",
+                             "MetaLeft", "MetaRight", "ContextMenu"}) {
+        EXPECT_EQ(SET1PREFIX(CODE), 0xE0) << CODE;
+    }
+    for (const char* CODE : {"Enter", "ControlLeft", "Slash", "AltLeft", "Numpad7", "Numpad8", "Numpad0", "KeyA"}) {
+        EXPECT_EQ(SET1PREFIX(CODE), 0) << CODE;
+    }
 }
 
 TEST(WebKeys, EveryKeyWithASet1CodeHasItsDomCode) {
@@ -58,11 +70,11 @@ TEST(WebKeys, EveryKeyWithASet1CodeHasItsDomCode) {
     std::istringstream NAMES(DOMCODES);
     for (std::string NAME; NAMES >> NAME;) {
         const int32_t USAGE = USBUSAGE(NAME);
-        EXPECT_NE(ORVEX::PLATFORM::SET1FROMUSB(USAGE), 0) << NAME;
+        EXPECT_NE(SET1OFUSAGE(USAGE), 0) << NAME;
         FROMDOM.insert(USAGE);
     }
-    for (int32_t USAGE = 0; USAGE <= ORVEX::PLATFORM::LASTUSBKEY; ++USAGE) {
-        if (ORVEX::PLATFORM::SET1FROMUSB(USAGE) != 0) {
+    for (int32_t USAGE = 0; USAGE < 0x100; ++USAGE) {
+        if (SET1OFUSAGE(USAGE) != 0) {
             EXPECT_TRUE(FROMDOM.count(USAGE)) << "usage " << USAGE;
         }
     }
