@@ -11,8 +11,11 @@
 set(ORVEX_DEBIAN_SOURCES "${CMAKE_BINARY_DIR}/debian-src" CACHE PATH "Where Debian's source packages are unpacked")
 
 # Every C and C++ file of the web build: WebAssembly SIMD for the loops the
-# compiler vectorises. The engine and its libraries use no exceptions.
-add_compile_options(-msimd128)
+# compiler vectorises (off only to measure what it brings: tools/web-bench).
+option(ORVEX_WEB_SIMD "Compile the web build with WebAssembly SIMD (-msimd128)" ON)
+if(ORVEX_WEB_SIMD)
+  add_compile_options(-msimd128)
+endif()
 # Debian's Emscripten ships an older C++ library; the shim fills its gaps.
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/platform/web/COMPAT.h>")
 

@@ -4,6 +4,9 @@
 // fill and gfx_poll_event drains, and an animation-frame loop that marks
 // when the next picture may go out.
 //
+// Module.orvexWeb.frames, .presents and .turns count animation frames,
+// pictures put on the canvas and loop turns, for the measurements.
+//
 // Pointer positions are in device pixels from the window's top-left corner.
 // Moves are reported while the pointer is over the window or a button
 // pressed there is held (as a window system captures a drag); a run of moves
