@@ -18,22 +18,26 @@ namespace ORVEX::ENGINE {
 /// The platform's input event record, filled by gfx_poll_event. TYPE comes
 /// first; the other words are shared between the event kinds, each kind using
 /// its own group.
+///
+/// The groups are anonymous structs, which ISO C++ lacks but every compiler
+/// the engine supports has; __extension__ keeps -Wpedantic quiet about them
+/// in a game's build.
 struct EVENT {
-    int32_t TYPE;
+    int32_t TYPE;  ///< an INPUTEVENT or WINDOWEVENT value
     union {
-        struct {
-            int32_t SCANCODE;  // key events: PC set-1 scan code (1 is Escape)
-            int32_t ASCII;     // key events: character code, 0 when none
+        __extension__ struct {
+            int32_t SCANCODE;  ///< key events: PC set-1 scan code (1 is Escape)
+            int32_t ASCII;     ///< key events: character code, 0 when none
         };
-        struct {
-            int32_t X;   // mouse events: pointer x in window pixels
-            int32_t Y;   // mouse events: pointer y
-            int32_t DX;  // mouse move: change of x since the previous move
-            int32_t DY;  // mouse move: change of y
+        __extension__ struct {
+            int32_t X;   ///< mouse events: pointer x in window pixels
+            int32_t Y;   ///< mouse events: pointer y
+            int32_t DX;  ///< mouse move: change of x since the previous move
+            int32_t DY;  ///< mouse move: change of y
         };
-        int32_t BUTTON;  // button events: 1 left, 2 right, 3 middle
-        int32_t Z;       // vertical wheel: wheel position
-        int32_t W;       // horizontal wheel: wheel position
+        int32_t BUTTON;  ///< button events: 1 left, 2 right, 3 middle
+        int32_t Z;       ///< vertical wheel: wheel position
+        int32_t W;       ///< horizontal wheel: wheel position
     };
 };
 
