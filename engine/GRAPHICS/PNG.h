@@ -1,4 +1,5 @@
-// PNG decoding into 32-bit image buffers.
+/// \file
+/// PNG decoding into 32-bit image buffers.
 #pragma once
 
 #include <cstdint>

@@ -1,21 +1,22 @@
-// The headless platform: the screen lives in memory, events come from a queue
-// the program fills, and time is a clock the program drives. Link
-// Orvex::platform_headless instead of Orvex::platform_sdl to run a game (or
-// its tests) without a display; every run with the same inputs gives the
-// same frames.
-//
-// Typical test of a game:
-//
-//     ORVEX::HEADLESS::ONPRESENT([](int64_t TURN) {
-//         if (TURN == 1) ORVEX::HEADLESS::PUSHMOUSEMOVE(100, 80);
-//         if (TURN == 60) ORVEX::HEADLESS::PUSHWINDOW(ORVEX::ENGINE::WINDOWEVENT::WINDOWCLOSE);
-//     });
-//     ORVEX::ENGINE::INITIALIZE(640, 480, ORVEX::BOOLEAN::FALSE, 0);  // runs the game
-//     EXPECT_EQ(ORVEX::HEADLESS::SCREENPIXEL(100, 80), 0xFF00FF00u);
-//
-// The clock starts at 0 and moves only when the engine sleeps (sys_sleep
-// advances it by the time asked for) or when the program calls ADVANCE, so
-// every loop turn is exactly 1 ms long unless a test says otherwise.
+/// \file
+/// The headless platform: the screen lives in memory, events come from a queue
+/// the program fills, and time is a clock the program drives. Link
+/// Orvex::platform_headless instead of Orvex::platform_sdl to run a game (or
+/// its tests) without a display; every run with the same inputs gives the
+/// same frames.
+///
+/// Typical test of a game:
+///
+///     ORVEX::HEADLESS::ONPRESENT([](int64_t TURN) {
+///         if (TURN == 1) ORVEX::HEADLESS::PUSHMOUSEMOVE(100, 80);
+///         if (TURN == 60) ORVEX::HEADLESS::PUSHWINDOW(ORVEX::ENGINE::WINDOWEVENT::WINDOWCLOSE);
+///     });
+///     ORVEX::ENGINE::INITIALIZE(640, 480, ORVEX::BOOLEAN::FALSE, 0);  // runs the game
+///     EXPECT_EQ(ORVEX::HEADLESS::SCREENPIXEL(100, 80), 0xFF00FF00u);
+///
+/// The clock starts at 0 and moves only when the engine sleeps (sys_sleep
+/// advances it by the time asked for) or when the program calls ADVANCE, so
+/// every loop turn is exactly 1 ms long unless a test says otherwise.
 #pragma once
 
 #include <cstdint>
@@ -83,6 +84,7 @@ void CLOSEAFTER(int64_t TURNS);
 [[nodiscard]] uint32_t SCREENPIXEL(int32_t X, int32_t Y);
 /// True between gfx_lock and gfx_unlock.
 [[nodiscard]] bool LOCKED();
+/// The window title the game set (gfx_set_title).
 [[nodiscard]] std::string TITLE();
 /// Flags of the last gfx_set_mode.
 [[nodiscard]] int32_t MODEFLAGS();
@@ -144,13 +146,17 @@ struct REPLAYRESULT {
     bool DIVERGED = false;
     /// The first turn (1, 2, …) that differed; 0 when none did.
     int64_t TURN = 0;
+    ///@{
     /// The recorded and the replayed frame hash of that turn (equal when the
     /// turn differed in something else).
     uint64_t RECORDEDHASH = 0;
     uint64_t PLAYEDHASH = 0;
+    ///@}
+    ///@{
     /// Presented frames in the recording and in the replay so far.
     int64_t RECORDEDTURNS = 0;
     int64_t PLAYEDTURNS = 0;
+    ///@}
     /// What differed, in words; empty when nothing did.
     std::string REASON;
 };
