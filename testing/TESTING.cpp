@@ -129,6 +129,41 @@ INPUTSCRIPT& INPUTSCRIPT::WINDOW(int64_t TURN, ENGINE::WINDOWEVENT KIND) {
     return *this;
 }
 
+INPUTSCRIPT& INPUTSCRIPT::KEY(int64_t TURN, ENGINE::INPUTEVENT KIND, INPUT::KEY NAMEDKEY, int32_t ASCII) {
+    ITEMS.push_back({TURN, [=] { HEADLESS::PUSHKEY(KIND, NAMEDKEY, ASCII); }});
+    return *this;
+}
+
+INPUTSCRIPT& INPUTSCRIPT::TEXT(int64_t TURN, const std::string& UTF8) {
+    ITEMS.push_back({TURN, [=] { HEADLESS::PUSHTEXT(UTF8); }});
+    return *this;
+}
+
+INPUTSCRIPT& INPUTSCRIPT::COMPOSITION(int64_t TURN, const std::string& UTF8, int32_t CARET, int32_t SELECTION) {
+    ITEMS.push_back({TURN, [=] { HEADLESS::PUSHCOMPOSITION(UTF8, CARET, SELECTION); }});
+    return *this;
+}
+
+INPUTSCRIPT& INPUTSCRIPT::PADCONNECT(int64_t TURN, int32_t PAD, int32_t FEATURES) {
+    ITEMS.push_back({TURN, [=] { HEADLESS::PUSHPADCONNECT(PAD, FEATURES); }});
+    return *this;
+}
+
+INPUTSCRIPT& INPUTSCRIPT::PADDISCONNECT(int64_t TURN, int32_t PAD) {
+    ITEMS.push_back({TURN, [=] { HEADLESS::PUSHPADDISCONNECT(PAD); }});
+    return *this;
+}
+
+INPUTSCRIPT& INPUTSCRIPT::PADBUTTON(int64_t TURN, ENGINE::INPUTEVENT KIND, int32_t PAD, INPUT::PADBUTTON BUTTON) {
+    ITEMS.push_back({TURN, [=] { HEADLESS::PUSHPADBUTTON(KIND, PAD, BUTTON); }});
+    return *this;
+}
+
+INPUTSCRIPT& INPUTSCRIPT::PADAXIS(int64_t TURN, int32_t PAD, INPUT::PADAXIS AXIS, int32_t VALUE) {
+    ITEMS.push_back({TURN, [=] { HEADLESS::PUSHPADAXIS(PAD, AXIS, VALUE); }});
+    return *this;
+}
+
 void INPUTSCRIPT::QUEUE(int64_t TURN) const {
     // in the order they were scripted
     for (const ITEM& I : ITEMS) {

@@ -9,11 +9,11 @@
 #include "SHAREDDATA.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -95,19 +95,22 @@ struct IMAGE {
 // interlaced and not, with and without tRNS, at the size its name gives.
 TEST(PngSet, EveryImageMatchesTheIndependentDecode) {
     const std::vector<FILEDATA> FILES = SETFILES(false);
-    const std::regex PATTERN(R"(c(\d)d(\d+)-([ni])-(\d+)x(\d+)(-trns)?\.png)");
     std::set<std::tuple<int, int, bool, bool>> KINDS;
     for (const FILEDATA& F : FILES) {
         SCOPED_TRACE(F.NAME);
-        std::smatch M;
-        ASSERT_TRUE(std::regex_match(F.NAME, M, PATTERN));
-        KINDS.insert({std::stoi(M[1]), std::stoi(M[2]), M[3] == "i", M[6].matched});
+        // c<colour>d<depth>-<n|i>-<W>x<H>[-trns].png
+        int COLOR = 0, DEPTH = 0, NAMEW = 0, NAMEH = 0, TAIL = 0;
+        char INTERLACE = 0;
+        ASSERT_EQ(std::sscanf(F.NAME.c_str(), "c%dd%d-%c-%dx%d%n", &COLOR, &DEPTH, &INTERLACE, &NAMEW, &NAMEH, &TAIL), 5);
+        const std::string REST = F.NAME.substr(static_cast<size_t>(TAIL));
+        ASSERT_TRUE(REST == ".png" || REST == "-trns.png");
+        KINDS.insert({COLOR, DEPTH, INTERLACE == 'i', REST != ".png"});
         int W = 0, H = 0, N = 0;
         stbi_uc* REF = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(F.DATA.data()),
                                              static_cast<int>(F.DATA.size()), &W, &H, &N, 4);
         ASSERT_NE(REF, nullptr) << stbi_failure_reason();
-        EXPECT_EQ(W, std::stoi(M[4]));
-        EXPECT_EQ(H, std::stoi(M[5]));
+        EXPECT_EQ(W, NAMEW);
+        EXPECT_EQ(H, NAMEH);
         EXPECT_TRUE(SAMEPIXELS(IMAGE(GRAPHICS::png_load(F.PATH.c_str(), 2)), REF, W, H)) << "from the file";
         EXPECT_TRUE(SAMEPIXELS(IMAGE(GRAPHICS::png_load_mem(F.DATA.data(), static_cast<int32_t>(F.DATA.size()), 2)),
                                REF, W, H))
