@@ -229,9 +229,9 @@ const std::vector<CORPUSFILE>& SUITEFILES() {
 }
 
 // From the generated set, every colour type, depth and tRNS kind, interlaced
-// and not, at two small sizes.
+// and not, at three small sizes (tRNS at one of them).
 const std::vector<CORPUSFILE>& SETFILES() {
-    static const std::vector<CORPUSFILE> FILES = READCORPUS(ORVEXTEST::PNGSET(), {"-5x7", "-2x3"});
+    static const std::vector<CORPUSFILE> FILES = READCORPUS(ORVEXTEST::PNGSET(), {"-5x7", "-2x3", "-13x9"});
     return FILES;
 }
 
