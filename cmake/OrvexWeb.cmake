@@ -96,3 +96,6 @@ function(orvex_web_game TARGET)
   endif()
   configure_file("${PROJECT_SOURCE_DIR}/platform/web/page/index.html.in" "${OUTDIR}/index.html" @ONLY)
 endfunction()
+
+# The two libraries go with the installed web build, which the engine links.
+orvex_component(webdeps TARGET orvex_web_png EXPORT orvex_web_png orvex_web_zlib LIBS orvex_web_png orvex_web_zlib)
