@@ -13,8 +13,6 @@
 //              breaking) without its cache of recent layouts
 // Items are characters of text.
 #include <ORVEX.h>
-
-#include <GRAPHICS/VECTORIZE.h>
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <cairo-ft.h>
@@ -28,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "../engine/GRAPHICS/VECTORIZE.h"
 #include "BENCH.h"
 
 namespace ORVEXBENCH {

@@ -6,7 +6,7 @@
 // change.
 #include <gtest/gtest.h>
 
-#include <TESTING.h>
+#include <orvex/TESTING.h>
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 // Drawing: clipping at every edge and at the ends of the 32-bit range, the
 // targets text is drawn on, labels made by RENDERTEXT, the glyph cache's
 // bound, and what copies of a font share.
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 
 #include <climits>
 
