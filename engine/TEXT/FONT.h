@@ -1,39 +1,40 @@
-// Text: the built-in font, TrueType and OpenType fonts, layout, measuring
-// and drawing onto the screen or any 32-bit bitmap.
-//
-// Scalable fonts are read by FreeType and shaped by HarfBuzz (kerning,
-// ligatures, combining marks, Arabic joining, Indic conjuncts, as the font
-// says); the order of right-to-left and mixed-direction text comes from
-// FriBiDi (the Unicode bidirectional algorithm, paragraph direction from the
-// first strong character), because HarfBuzz by itself shapes one direction
-// at a time and does not reorder a mixed line.
-//
-// Text is UTF-8. A byte sequence that is not UTF-8 shows U+FFFD, one for
-// each maximal ill-formed part, and nothing past the end of the text is ever
-// read. Line feeds, carriage returns, CR LF, U+2028 and U+2029 end lines;
-// tabs count as spaces; other control characters show U+FFFD. Only the
-// first 16 MiB of a text are laid out.
-//
-// Compositing: a glyph's coverage c (0 to 255: FreeType's anti-aliased
-// grey level, or 0 and 255 in the aliased mode and for the built-in font)
-// and the colour 0xAARRGGBB give the pixel's weight
-//     w = (c * AA + 127) / 255                (integer division)
-// and every channel of the target pixel d, alpha included, becomes
-//     (s * w + d * (255 - w) + 127) / 255
-// where s is RR, GG or BB for the colour channels and 255 for alpha. (The
-// quotients are exact roundings to nearest: no case lies halfway.) Full
-// coverage in an opaque colour therefore gives exactly the colour, no
-// coverage leaves the pixel alone, and an opaque target stays opaque.
-// Glyphs are composited one after another in the order of PLACEDGLYPH.
-//
-// Positions are whole pixels. Glyph origins come from HarfBuzz's positions
-// in 1/64 pixel, rounded to nearest per glyph; glyph images are FreeType's,
-// loaded with FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT and rendered with
-// FT_RENDER_MODE_NORMAL (anti-aliased), or FT_LOAD_TARGET_MONO and
-// FT_RENDER_MODE_MONO (aliased).
-//
-// A FONT and its copies share their faces and glyph caches: use them from
-// one thread at a time.
+/// \file
+/// Text: the built-in font, TrueType and OpenType fonts, layout, measuring
+/// and drawing onto the screen or any 32-bit bitmap.
+///
+/// Scalable fonts are read by FreeType and shaped by HarfBuzz (kerning,
+/// ligatures, combining marks, Arabic joining, Indic conjuncts, as the font
+/// says); the order of right-to-left and mixed-direction text comes from
+/// FriBiDi (the Unicode bidirectional algorithm, paragraph direction from the
+/// first strong character), because HarfBuzz by itself shapes one direction
+/// at a time and does not reorder a mixed line.
+///
+/// Text is UTF-8. A byte sequence that is not UTF-8 shows U+FFFD, one for
+/// each maximal ill-formed part, and nothing past the end of the text is ever
+/// read. Line feeds, carriage returns, CR LF, U+2028 and U+2029 end lines;
+/// tabs count as spaces; other control characters show U+FFFD. Only the
+/// first 16 MiB of a text are laid out.
+///
+/// Compositing: a glyph's coverage c (0 to 255: FreeType's anti-aliased
+/// grey level, or 0 and 255 in the aliased mode and for the built-in font)
+/// and the colour 0xAARRGGBB give the pixel's weight
+///     w = (c * AA + 127) / 255                (integer division)
+/// and every channel of the target pixel d, alpha included, becomes
+///     (s * w + d * (255 - w) + 127) / 255
+/// where s is RR, GG or BB for the colour channels and 255 for alpha. (The
+/// quotients are exact roundings to nearest: no case lies halfway.) Full
+/// coverage in an opaque colour therefore gives exactly the colour, no
+/// coverage leaves the pixel alone, and an opaque target stays opaque.
+/// Glyphs are composited one after another in the order of PLACEDGLYPH.
+///
+/// Positions are whole pixels. Glyph origins come from HarfBuzz's positions
+/// in 1/64 pixel, rounded to nearest per glyph; glyph images are FreeType's,
+/// loaded with FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT and rendered with
+/// FT_RENDER_MODE_NORMAL (anti-aliased), or FT_LOAD_TARGET_MONO and
+/// FT_RENDER_MODE_MONO (aliased).
+///
+/// A FONT and its copies share their faces and glyph caches: use them from
+/// one thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -108,8 +109,9 @@ struct PLACEDGLYPH {
     int32_t FACE = 0;
     /// Glyph index in that face (the character code for the built-in font).
     uint32_t GLYPH = 0;
-    /// Its origin (on the baseline) in pixels, relative to the drawing position.
+    /// Its origin's distance right of the drawing position, in pixels.
     int32_t X = 0;
+    /// Its origin's distance below the drawing position (the baseline), in pixels.
     int32_t Y = 0;
     /// Its advance in 1/64 pixel, as the shaper gave it.
     int32_t ADVANCE = 0;
@@ -124,11 +126,15 @@ class FONT {
 public:
     /// An empty font.
     FONT() noexcept;
-    /// A copy shares the faces and their glyph caches.
+    ///@{
+    /// A copy shares the faces and their glyph caches, and has its own
+    /// settings and fallback list; a move takes the font over and leaves
+    /// the source empty.
     FONT(const FONT& OTHER);
     FONT(FONT&& OTHER) noexcept;
     FONT& operator=(const FONT& OTHER);
     FONT& operator=(FONT&& OTHER) noexcept;
+    ///@}
     ~FONT();
 
     /// Loads face INDEX (0 for a single-face file) of a TrueType or OpenType
@@ -151,18 +157,23 @@ public:
     /// Number of faces: the font's own plus its fallbacks (0 when empty).
     [[nodiscard]] int32_t FACES() const noexcept;
 
+    ///@{
     /// Anti-aliasing of scalable faces: TRUE (the default) for grey-level
     /// edges, FALSE for aliased, two-level glyphs (pixel-art fonts).
     [[nodiscard]] BOOLEAN ANTIALIAS() const noexcept;
     void ANTIALIAS(BOOLEAN ON) noexcept;
+    ///@}
 
+    ///@{
     /// Bound of each face's glyph cache in bytes (DEFAULTCACHELIMIT when
-    /// loaded). Each cached glyph counts its coverage bytes plus 128; the
-    /// least recently used glyphs go first, and a glyph larger than the whole
-    /// bound is drawn without being kept. Setting it applies to every face of
-    /// the font, and to fonts sharing them.
+    /// loaded). Each cached glyph counts its coverage bytes (every row padded
+    /// to a multiple of 8, and 8 more) plus 128; the least recently used
+    /// glyphs go first, and a glyph larger than the whole bound is drawn
+    /// without being kept. Setting it applies to every face of the font, and
+    /// to fonts sharing them.
     [[nodiscard]] uint32_t CACHELIMIT() const noexcept;
     void CACHELIMIT(uint32_t BYTES) noexcept;
+    ///@}
     /// Bytes the faces' glyph caches hold now, by the count above.
     [[nodiscard]] uint32_t CACHEBYTES() const noexcept;
 
