@@ -96,7 +96,8 @@ inline bool RUNTEXT(const uint8_t* DATA, size_t SIZE) {
     BYTES B(DATA, SIZE);
     const uint8_t MODE = B.U8() % 3;
     if (MODE == 0) {
-        const size_t LENGTH = std::min<size_t>(B.U8(), B.LEFT());
+        const size_t WANTED = B.U8();  // (a read of its own: the order of operands is unspecified)
+        const size_t LENGTH = std::min(WANTED, B.LEFT());
         const std::string TEXT(reinterpret_cast<const char*>(B.HERE()), LENGTH);
         for (size_t I = 0; I < LENGTH; ++I) B.U8();
         TEXT::FONT F;
