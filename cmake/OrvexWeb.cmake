@@ -130,7 +130,10 @@ list(TRANSFORM ORVEX_FREETYPE_FILES APPEND ".c")
 add_library(orvex_web_freetype STATIC ${ORVEX_FREETYPE_FILES})
 target_include_directories(orvex_web_freetype SYSTEM PUBLIC "$<BUILD_INTERFACE:${ORVEX_FREETYPE_SOURCE}/include>")
 target_include_directories(orvex_web_freetype PRIVATE "${ORVEX_FREETYPE_CONFIG}")
-target_compile_definitions(orvex_web_freetype PRIVATE FT2_BUILD_LIBRARY "FT_CONFIG_MODULES_H=<orvex-ftmodule.h>")
+# (its gzip support, for WOFF fonts, on the zlib above rather than its own copy)
+target_compile_definitions(orvex_web_freetype PRIVATE FT2_BUILD_LIBRARY "FT_CONFIG_MODULES_H=<orvex-ftmodule.h>"
+  FT_CONFIG_OPTION_SYSTEM_ZLIB)
+target_link_libraries(orvex_web_freetype PUBLIC orvex_web_zlib)
 target_compile_options(orvex_web_freetype PRIVATE -w)
 add_library(Freetype::Freetype ALIAS orvex_web_freetype)
 
