@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -439,6 +440,49 @@ TEST(Demo, CarriedBallFollowsThePointerStaysInsideAndFeelsNoGravity) {
         EXPECT_LE(F.RECT.X + F.RECT.W, 640);
         EXPECT_LE(F.RECT.Y + F.RECT.H, 480);
     }
+}
+
+// A recording may carry any 32-bit move, and a clock may jump: the ball stays
+// inside the window, with no coordinate sum wrapping round on the way.
+TEST(Demo, DragsByThe32BitLimitsStopAtTheWalls) {
+    EXPECT_EQ(RUNDEMO([](size_t N) {
+                  GRAB(N, 5);
+                  const auto MOVE = [](int32_t D) {
+                      ENGINE::EVENT E{};
+                      E.TYPE = static_cast<int32_t>(INPUTEVENT::MOUSEMOVE);
+                      E.X = E.Y = E.DX = E.DY = D;
+                      H::PUSHEVENT(E);
+                  };
+                  if (N == 7) MOVE(INT32_MAX);
+                  if (N == 8) {
+                      EXPECT_EQ(LAST().RECT.X, 640 - LAST().RECT.W);
+                      EXPECT_EQ(LAST().RECT.Y, 480 - LAST().RECT.H);
+                      MOVE(INT32_MIN);
+                  }
+                  if (N == 9) {
+                      EXPECT_EQ(LAST().RECT.X, 0);
+                      EXPECT_EQ(LAST().RECT.Y, 0);
+                      CLOSE();
+                  }
+              }),
+              1);
+    EXPECT_EQ(FRAMES.size(), 10u);
+}
+
+TEST(Demo, ClockJumpToInfinityLandsTheFallingBallOnTheFloor) {
+    EXPECT_EQ(RUNDEMO([](size_t N) {
+                  if (N == 3) {
+                      EXPECT_GT(LAST().VELOCITY.Y, 0.0);
+                      H::ADVANCE(std::numeric_limits<double>::infinity());
+                  }
+                  if (N == 4) {
+                      EXPECT_EQ(std::isinf(LAST().ELAPSED), true);
+                      EXPECT_EQ(LAST().RECT.Y, 480 - LAST().RECT.H);  // fell infinitely far: onto the floor
+                      CLOSE();
+                  }
+              }),
+              1);
+    EXPECT_EQ(FRAMES.size(), 5u);
 }
 
 // ---- Endings ----------------------------------------------------------------------------------------------
