@@ -26,6 +26,10 @@ const std::vector<std::pair<int32_t, int32_t>> DEFAULTMODES = {
 struct STATE {
     std::unique_ptr<gfx_image, IMAGEDELETER> SCREEN;
     std::deque<EVENT> QUEUE;
+    // Moves in QUEUE and the last one's position, so that a push need not
+    // search a long queue for where the next move starts.
+    size_t QUEUEDMOVES = 0;
+    std::pair<int32_t, int32_t> LASTMOVE{0, 0};
     bool WARPEVENTS = true;
     double CLOCK = 0.0;
     bool REALCLOCK = false;
@@ -73,12 +77,22 @@ STATE& S() {
     return STATEOBJECT;
 }
 
-// Position the next queued move starts from.
+bool ISMOVE(const EVENT& E) { return E.TYPE == static_cast<int32_t>(INPUTEVENT::MOUSEMOVE); }
+
+// Position the next queued move starts from: the last queued move's, or the
+// pointer's when none is waiting.
 std::pair<int32_t, int32_t> LASTQUEUEDPOSITION() {
-    for (auto IT = S().QUEUE.rbegin(); IT != S().QUEUE.rend(); ++IT) {
-        if (IT->TYPE == static_cast<int32_t>(INPUTEVENT::MOUSEMOVE)) return {IT->X, IT->Y};
-    }
-    return {S().POINTERX, S().POINTERY};
+    const auto& ST = S();
+    return ST.QUEUEDMOVES > 0 ? ST.LASTMOVE : std::pair{ST.POINTERX, ST.POINTERY};
+}
+
+// The first event waiting in the queue, taken out of it.
+EVENT TAKEQUEUED() {
+    auto& ST = S();
+    const EVENT E = ST.QUEUE.front();
+    ST.QUEUE.pop_front();
+    if (ISMOVE(E)) --ST.QUEUEDMOVES;
+    return E;
 }
 
 bool INREPLAY() { return S().REPLAYING && !S().PASTEND; }
@@ -162,7 +176,13 @@ void APPLY(const EVENT& E) { PLATFORM::APPLYTOPOINTER(S(), E); }
 
 void RESET() { S() = STATE{}; }
 
-void PUSHEVENT(const ENGINE::EVENT& EVENT) { S().QUEUE.push_back(EVENT); }
+void PUSHEVENT(const ENGINE::EVENT& EVENT) {
+    auto& ST = S();
+    ST.QUEUE.push_back(EVENT);
+    if (!ISMOVE(EVENT)) return;
+    ++ST.QUEUEDMOVES;
+    ST.LASTMOVE = {EVENT.X, EVENT.Y};
+}
 
 void PUSHKEY(ENGINE::INPUTEVENT KIND, int32_t SCANCODE, int32_t ASCII) {
     EVENT E{};
@@ -346,7 +366,10 @@ void gfx_unlock(int32_t, int32_t) {
     }
     if (ST.CLOSEAFTER > 0 && ST.PRESENTS >= ST.CLOSEAFTER && !ST.CLOSEQUEUED) {
         ST.CLOSEQUEUED = true;
-        ORVEX::HEADLESS::PUSHWINDOW(ORVEX::ENGINE::WINDOWEVENT::WINDOWCLOSE);
+        // ahead of whatever is still waiting: the guard ends the game now
+        ORVEX::ENGINE::EVENT CLOSE{};
+        CLOSE.TYPE = static_cast<int32_t>(ORVEX::ENGINE::WINDOWEVENT::WINDOWCLOSE);
+        ST.QUEUE.push_front(CLOSE);
     }
 }
 
@@ -359,8 +382,7 @@ int32_t gfx_poll_event(ORVEX::ENGINE::EVENT* event) {
         *event = T->EVENTS[ST.TAKENEVENTS++];
     } else {
         if (ST.QUEUE.empty()) return 0;
-        *event = ST.QUEUE.front();
-        ST.QUEUE.pop_front();
+        *event = ORVEX::HEADLESS::TAKEQUEUED();
     }
     ORVEX::HEADLESS::APPLY(*event);
     if (ST.RECORDER.ISOPEN()) ST.RECORDER.EVENT(*event);
