@@ -5,20 +5,13 @@
 #include <ORVEX.h>
 #include <HEADLESS.h>
 
-#include <sys/resource.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <type_traits>
 #include <memory>
 #include <vector>
 
-// Under AddressSanitizer a failed allocation must come back as null, as it
-// does without it, for the out-of-memory test below to see the engine's rule.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-#endif
+#include "ADDRESSSPACE.h"
 
 using namespace ORVEX;
 using namespace ORVEX::EFFECT;
@@ -339,27 +332,10 @@ TEST(Animation, AdvancesOncePerTurnOfTheMainLoop) {
 
 // ---- Out of memory -----------------------------------------------------------------
 
-namespace {
-
-// Caps the process's address space at what it uses now plus 256 MB, so
-// that a huge allocation fails whatever the machine's memory.
-void CAPADDRESSSPACE() {
-    unsigned long long PAGES = 0;
-    std::FILE* STATM = std::fopen("/proc/self/statm", "r");
-    ASSERT_NE(STATM, nullptr);
-    ASSERT_EQ(std::fscanf(STATM, "%llu", &PAGES), 1);
-    std::fclose(STATM);
-    const rlim_t CAP = static_cast<rlim_t>(PAGES) * 4096u + (rlim_t{256} << 20);
-    const rlimit LIMIT{CAP, CAP};
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &LIMIT), 0);
-}
-
-}  // namespace
-
 TEST(Animation, CountBeyondMemoryEndsWithTheEnginesOutOfMemoryError) {
     EXPECT_EXIT(
         {
-            CAPADDRESSSPACE();
+            if (!ORVEXTEST::CAPADDRESSSPACE(size_t{256} << 20)) std::_Exit(2);
             ANIMATION HUGE(INT32_MAX);  // 3 x 16 GiB of values
             HUGE.VALUE(INT32_MAX, 1.0);
             std::_Exit(HUGE.VALUE(INT32_MAX) == 1.0 ? 0 : 1);

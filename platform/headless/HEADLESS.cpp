@@ -58,7 +58,9 @@ struct STATE {
     // Replay: the recorded turn being played and how much of it was taken.
     bool REPLAYING = false;
     bool PASTEND = false;  // the recording has run out; the ordinary clock and queue are back
-    REPLAY::SESSION SESSION;
+    REPLAY::READER PLAYBACK;  // read turn by turn as the game plays them
+    REPLAY::TURN PLAYING;     // the turn being played, while HAVETURN
+    bool HAVETURN = false;
     int64_t RECORDEDFRAMES = 0;
     size_t TURN = 0;
     size_t TAKENMODES = 0;
@@ -100,7 +102,7 @@ bool INREPLAY() { return S().REPLAYING && !S().PASTEND; }
 // The recorded turn being played; null past the recording's last turn.
 const REPLAY::TURN* REPLAYTURN() {
     auto& ST = S();
-    return INREPLAY() && ST.TURN < ST.SESSION.TURNS.size() ? &ST.SESSION.TURNS[ST.TURN] : nullptr;
+    return INREPLAY() && ST.HAVETURN ? &ST.PLAYING : nullptr;
 }
 
 // Notes the first place where the replay leaves the recorded run.
@@ -136,7 +138,8 @@ void ENDREPLAYTURN(uint64_t HASH) {
         }
         if (T->HASH != HASH) DIVERGE("the presented frame differs", T->HASH, HASH);
     } else {
-        DIVERGE("the recording ends after turn " + std::to_string(ST.RECORDEDFRAMES) + "; the game went on", 0, HASH);
+        const std::string ENDS = ST.PLAYBACK.STATUS() == REPLAY::READSTATUS::OK ? "ends" : "cannot be read";
+        DIVERGE("the recording " + ENDS + " after turn " + std::to_string(ST.TURN) + "; the game went on", 0, HASH);
         // from here on the game runs as without a replay, and is asked to end
         ST.PASTEND = true;
         ST.CLOCK = ST.LASTREADING;
@@ -144,6 +147,7 @@ void ENDREPLAYTURN(uint64_t HASH) {
     }
     ++ST.TURN;
     ST.TAKENMODES = ST.TAKENTIMERS = ST.TAKENSEEDS = ST.TAKENEVENTS = 0;
+    if (ST.HAVETURN) ST.HAVETURN = ST.PLAYBACK.NEXT(ST.PLAYING);
 }
 
 // A mode call against the recording: the pointer starts where it started then.
@@ -280,13 +284,23 @@ bool RECORD(const std::string& FILE) {
 bool STOPRECORDING() { return S().RECORDER.CLOSE(); }
 
 bool REPLAY(const std::string& FILE) {
-    REPLAY::SESSION SESSION;
-    if (REPLAY::READFILE(FILE, SESSION) != REPLAY::READSTATUS::OK) return false;
+    // A first pass checks the whole file and counts its frames in the memory
+    // of one turn; the second plays it, a turn at a time.
+    int64_t FRAMES = 0;
+    REPLAY::READER PLAYBACK;
+    REPLAY::TURN FIRST;
+    if (PLAYBACK.OPEN(FILE) != REPLAY::READSTATUS::OK) return false;
+    while (PLAYBACK.NEXT(FIRST)) FRAMES += FIRST.PRESENTED ? 1 : 0;
+    if (PLAYBACK.STATUS() != REPLAY::READSTATUS::OK || PLAYBACK.OPEN(FILE) != REPLAY::READSTATUS::OK) return false;
+    const bool HAVETURN = PLAYBACK.NEXT(FIRST);
+    if (PLAYBACK.STATUS() != REPLAY::READSTATUS::OK) return false;
     auto& ST = S();
     ST.REPLAYING = true;
     ST.PASTEND = false;
-    ST.RECORDEDFRAMES = SESSION.FRAMES();
-    ST.SESSION = std::move(SESSION);
+    ST.RECORDEDFRAMES = FRAMES;
+    ST.PLAYBACK = std::move(PLAYBACK);
+    ST.PLAYING = std::move(FIRST);
+    ST.HAVETURN = HAVETURN;
     ST.TURN = ST.TAKENMODES = ST.TAKENTIMERS = ST.TAKENSEEDS = ST.TAKENEVENTS = 0;
     ST.LASTREADING = 0.0;
     ST.PLAYED = 0;
