@@ -6,6 +6,8 @@
 
 #include <TESTING.h>
 
+#include "SCRATCH.h"
+
 #define main ORVEX_DEMO_MAIN
 #include "../../demo/main.cpp"
 #undef main
@@ -13,10 +15,13 @@
 using ORVEX::ENGINE::INPUTEVENT;
 using ORVEX::ENGINE::WINDOWEVENT;
 
+// pictures from demo/images; the differing frames of a failed run are written there too
+[[maybe_unused]] const auto* const INFOLDER = testing::AddGlobalTestEnvironment(new ORVEXTEST::INDEMOFOLDER);
+
 TEST(DemoGolden, OpeningFallAndCarry) {
     ORVEX::TESTING::GOLDENRUN RUN;
     RUN.GOLDENDIR = ORVEX_SOURCE_DIR "/tests/demo/golden";
-    RUN.OUTPUTDIR = "golden-output";
+    RUN.OUTPUTDIR = (ORVEXTEST::DEMOFOLDER() / "golden-output").string();
     RUN.SECONDSPERTURN = 1.0 / 60;
     // The opening transition lasts 0.7 s (42 turns); the ball then falls from
     // the top centre. The pointer enters at turn 50 and grabs the ball while

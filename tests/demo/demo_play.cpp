@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "SCRATCH.h"
+
 // The demo itself, its entry point renamed so that a test can call it.
 #define main ORVEX_DEMO_MAIN
 #include "../../demo/main.cpp"
@@ -26,6 +28,8 @@ using ORVEX::ENGINE::INPUTEVENT;
 using ORVEX::ENGINE::WINDOWEVENT;
 
 namespace {
+
+[[maybe_unused]] const auto* const INFOLDER = testing::AddGlobalTestEnvironment(new ORVEXTEST::INDEMOFOLDER);
 
 // The ball as one frame of the demo's screen left it.
 struct FRAME {
@@ -530,9 +534,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ENDING>& INFO) { return std::string(INFO.param.NAME); });
 
 TEST(Demo, F12SavesANumberedScreenshotOfTheScreen) {
-    const std::filesystem::path DIR = std::filesystem::temp_directory_path() / "orvex-demo-screenshots";
-    std::filesystem::remove_all(DIR);
-    std::filesystem::create_directories(DIR);
+    static const ORVEXTEST::SCRATCHDIR SHOTS("orvex-demo-screenshots");
+    const std::filesystem::path& DIR = SHOTS.PATH();
     static std::vector<uint32_t> SHOWN;
     EXPECT_EQ(RUNDEMO([&DIR](size_t N) {
                   if (N == 5) {
@@ -558,9 +561,8 @@ TEST(Demo, F12SavesANumberedScreenshotOfTheScreen) {
 }
 
 TEST(Demo, RunsOnWithoutItsPictures) {
-    const std::filesystem::path EMPTY = std::filesystem::temp_directory_path() / "orvex-demo-no-pictures";
-    std::filesystem::create_directories(EMPTY);
-    std::filesystem::current_path(EMPTY);
+    static const ORVEXTEST::SCRATCHDIR EMPTY("orvex-demo-no-pictures");
+    std::filesystem::current_path(EMPTY.PATH());
     EXPECT_EQ(RUNDEMO([](size_t N) {
                   if (N == 5) POINTAT(0, 0);
                   if (N == 6) PRESS();
