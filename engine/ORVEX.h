@@ -15,4 +15,5 @@
 #include "EFFECTS/EASING.h"
 #include "EFFECTS/EFFECTS.h"
 #include "ENGINE.h"
+#include "INPUT/INPUT.h"
 #include "TRANSITIONS/TRANSITIONS.h"

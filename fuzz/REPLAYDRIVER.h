@@ -10,7 +10,7 @@
 // replays the inputs kept under tests/data/regress/ (named replay-*).
 #pragma once
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <unistd.h>
 
 #include <algorithm>

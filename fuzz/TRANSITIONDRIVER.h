@@ -8,7 +8,7 @@
 // tests/data/regress/ (named transitions-*) through it.
 #pragma once
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 
 #include "DRIVERS.h"
 

@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "HEADLESS.h"
-#include "PLATFORM.h"
+#include "../platform/headless/HEADLESS.h"
+#include "../engine/PLATFORM.h"
 
 namespace ORVEX::TESTING {
 
@@ -44,6 +44,17 @@ public:
     INPUTSCRIPT& MOUSEBUTTON(int64_t TURN, ENGINE::INPUTEVENT KIND, int32_t BUTTON);
     INPUTSCRIPT& WHEEL(int64_t TURN, ENGINE::INPUTEVENT KIND, int32_t POSITION);
     INPUTSCRIPT& WINDOW(int64_t TURN, ENGINE::WINDOWEVENT KIND);
+    /// A named key (SCANCODE and PREFIX as a keyboard sends them).
+    INPUTSCRIPT& KEY(int64_t TURN, ENGINE::INPUTEVENT KIND, INPUT::KEY NAMEDKEY, int32_t ASCII = 0);
+    /// Typed text and an input method's composition (see HEADLESS::PUSHTEXT);
+    /// they reach the game only while it has text entry on.
+    INPUTSCRIPT& TEXT(int64_t TURN, const std::string& UTF8);
+    INPUTSCRIPT& COMPOSITION(int64_t TURN, const std::string& UTF8, int32_t CARET = 0, int32_t SELECTION = 0);
+    /// Pad events (see HEADLESS::PUSHPAD…); they reach the game only while it has pads on.
+    INPUTSCRIPT& PADCONNECT(int64_t TURN, int32_t PAD, int32_t FEATURES = INPUT::PADFEATURERUMBLE);
+    INPUTSCRIPT& PADDISCONNECT(int64_t TURN, int32_t PAD);
+    INPUTSCRIPT& PADBUTTON(int64_t TURN, ENGINE::INPUTEVENT KIND, int32_t PAD, INPUT::PADBUTTON BUTTON);
+    INPUTSCRIPT& PADAXIS(int64_t TURN, int32_t PAD, INPUT::PADAXIS AXIS, int32_t VALUE);
 
     /// Queues the events of TURN.
     void QUEUE(int64_t TURN) const;

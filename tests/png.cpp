@@ -19,7 +19,7 @@
 
 #include <unistd.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 // A second, independent decoder that follows the same rules (no gamma, high

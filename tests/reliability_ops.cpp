@@ -6,7 +6,7 @@
 // clang or libFuzzer.
 #include <gtest/gtest.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 
 #include <filesystem>
 #include <fstream>

@@ -14,7 +14,7 @@
 #include <zlib.h>
 
 #include <ORVEX.h>
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 
 #include <malloc.h>
 

@@ -24,7 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "PLATFORM.h"
+#include "../../engine/INPUT/CODES.h"
+#include "../../engine/PLATFORM.h"
 
 namespace ORVEX::HEADLESS {
 
@@ -50,6 +51,42 @@ void PUSHMOUSEBUTTON(ENGINE::INPUTEVENT KIND, int32_t BUTTON);
 void PUSHWHEEL(ENGINE::INPUTEVENT KIND, int32_t POSITION);
 /// A window event. WINDOWMOUSELEAVE carries the pointer's position.
 void PUSHWINDOW(ENGINE::WINDOWEVENT KIND);
+/// A key event for a named key: SCANCODE and PREFIX as a keyboard gives them,
+/// so that KEY::LEFT and KEY::KEYPAD4 differ.
+void PUSHKEY(ENGINE::INPUTEVENT KIND, INPUT::KEY NAMEDKEY, int32_t ASCII = 0);
+
+// Text and pad events reach the game only while it has turned them on
+// (text entry, game pads), as on a real window: those that come to the front
+// of the queue while they are off are dropped.
+
+/// Typed text (UTF-8) as TEXTINPUT events of at most 12 bytes each, cut
+/// between characters; malformed bytes become U+FFFD.
+void PUSHTEXT(const std::string& UTF8);
+/// An input method's composition as TEXTEDITING events (as many as its
+/// length needs); CARET and SELECTION count characters. An empty
+/// composition ends one.
+void PUSHCOMPOSITION(const std::string& UTF8, int32_t CARET = 0, int32_t SELECTION = 0);
+/// Pad PAD (1 to 8) connected, with FEATURES (INPUT::PADFEATURERUMBLE…).
+void PUSHPADCONNECT(int32_t PAD, int32_t FEATURES = INPUT::PADFEATURERUMBLE);
+void PUSHPADDISCONNECT(int32_t PAD);
+/// KIND is PADBUTTONPRESS or PADBUTTONRELEASE.
+void PUSHPADBUTTON(ENGINE::INPUTEVENT KIND, int32_t PAD, INPUT::PADBUTTON BUTTON);
+/// An axis moved to VALUE (-32768 to 32767; triggers 0 to 32767).
+void PUSHPADAXIS(int32_t PAD, INPUT::PADAXIS AXIS, int32_t VALUE);
+/// Whether text entry is on, and the area the game gave for it (X, Y, W, H).
+[[nodiscard]] bool TEXTINPUTON();
+[[nodiscard]] std::vector<int32_t> TEXTINPUTAREA();
+/// Whether game pads are on.
+[[nodiscard]] bool PADSON();
+/// The last rumble the game asked of a pad, and how many it asked for.
+struct RUMBLE {
+    int32_t LOW = 0;
+    int32_t HIGH = 0;
+    int32_t MILLISECONDS = 0;
+    int64_t REQUESTS = 0;
+};
+[[nodiscard]] RUMBLE LASTRUMBLE(int32_t PAD);
+
 /// Events still waiting in the queue.
 [[nodiscard]] size_t QUEUED();
 /// When on (the default), gfx_set_mouse queues a move to the new position,
