@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "../fuzz/DRIVERS.h"
+#include "SHAREDDATA.h"
 
 using namespace ORVEX;
 using ORVEX::GRAPHICS::BITMAP;
@@ -352,6 +353,7 @@ protected:
         ASSERT_TRUE(HOOKED);
         HEADLESS::RESET();
         gfx_set_mode(64, 48, 32, 1, 0, 0);  // the cropping loads need a screen mode
+        if (!fs::is_directory(SUITE)) return;  // the sweeps of the suite skip themselves
         ASSERT_FALSE(SUITEFILES().empty());
         // Without a working decoder every sweep below would pass vacuously.
         for (const SUITEFILE& F : SUITEFILES()) {
@@ -368,6 +370,7 @@ protected:
 // Every length short of the whole file, for every file, some of them through
 // the cropping path of the loader.
 TEST_F(Reliability, EveryTruncationOfEverySuiteFileLoadsOrFailsCleanly) {
+    ORVEX_NEEDS_PNGSUITE();
     size_t LOADS = 0;
     for (const SUITEFILE& F : SUITEFILES()) {
         for (size_t CUT = 0; CUT < F.DATA.size(); ++CUT) {
@@ -383,6 +386,7 @@ TEST_F(Reliability, EveryTruncationOfEverySuiteFileLoadsOrFailsCleanly) {
 // One flipped bit at every offset of every file: mostly caught by a chunk's
 // checksum, which has to be caught cleanly too.
 TEST_F(Reliability, BitFlipsAtEveryOffsetLoadOrFailCleanly) {
+    ORVEX_NEEDS_PNGSUITE();
     for (const SUITEFILE& F : SUITEFILES()) {
         BYTESTRING D = F.DATA;
         for (size_t AT = 0; AT < D.size(); ++AT) {
@@ -398,6 +402,7 @@ TEST_F(Reliability, BitFlipsAtEveryOffsetLoadOrFailCleanly) {
 // again, so that the damage reaches the parser, the inflater and the
 // unfiltering: header fields, palette sizes, compressed data, chunk order.
 TEST_F(Reliability, ByteChangesBehindGoodChecksumsLoadOrFailCleanly) {
+    ORVEX_NEEDS_PNGSUITE();
     static constexpr uint8_t VALUES[] = {0x00, 0xFF, 0x80, 0x7F, 0x01, 0x10};
     for (const SUITEFILE& F : SUITEFILES()) {
         BYTESTRING D = F.DATA;
@@ -502,7 +507,8 @@ TEST_F(Reliability, OverflowingSizesAreRefusedWithoutAllocating) {
         {1, 32769},             {INT32_MAX, 1}, {1, INT32_MAX}, {1 << 30, 4},   {-1, -1},
         {INT32_MIN, 5},         {5, INT32_MIN},
     };
-    const SUITEFILE& PNG = SUITEFILES().front();
+    // a 32 x 32 RGBA image for the cropping loader
+    const BYTESTRING PNG = MAKEPNG(HEADER{32, 32}, COMPRESS(BYTESTRING(32 * (1 + 32 * 4), 0)));
     for (const SIZE& S : SIZES) {
         const std::string WHAT = std::to_string(S.W) + " x " + std::to_string(S.H);
         for (const int32_t DEPTH : {32, 24, 16, 8, 0}) {
@@ -535,7 +541,7 @@ TEST_F(Reliability, OverflowingSizesAreRefusedWithoutAllocating) {
         RESIZED.RESIZE(S.W, S.H, GRAPHICS::RESIZEMETHOD::SCALEBILINEAR);
         EXPECT_EQ(RESIZED.HANDLE(), nullptr) << WHAT;
         BITMAP LOADED;
-        const BOOLEAN OK = LOADED.LOADFROMMEMORY(PNG.DATA.data(), static_cast<int32_t>(PNG.DATA.size()), 0, 0, S.W, S.H);
+        const BOOLEAN OK = LOADED.LOADFROMMEMORY(PNG.data(), static_cast<int32_t>(PNG.size()), 0, 0, S.W, S.H);
         EXPECT_EQ(ISTRUE(OK), LOADED.HANDLE() != nullptr) << WHAT;
         EXPECT_EQ(ISTRUE(OK), MAKEABLE(32, 32)) << WHAT;
         EXPECT_LT(METER.LARGESTREQUEST(), uint64_t{MB}) << WHAT;
