@@ -279,7 +279,8 @@ TEST_P(CursorAtTheLimits, IsHeldThereWhenDrawnAndNudged) {
             case 6:
                 EXPECTAT(TURN, 0, 0, BLACK);
                 EXPECTAT(TURN, 1, 1, BLACK);
-                SHOW(SECONDSCREEN, TRANSITIONEFFECT::FADE, TRANSITIONDIRECTION::FROMLEFT, EFFECT::EASING::LINEAR, 0.02f);
+                SHOW(SECONDSCREEN, TRANSITIONEFFECT::FADE, TRANSITIONDIRECTION::FROMLEFT, EFFECT::EASING::LINEAR,
+                     0.02f);
                 break;
             case 40:
                 EXPECT_EQ(ACTIVEGAMESCREEN, SECONDSCREEN);  // the transition has ended and nudged again

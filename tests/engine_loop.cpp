@@ -242,7 +242,9 @@ TEST(Loop, PushesBehindALongQueueMeasureFromTheLastQueuedMove) {
     gfx_set_mouse(-5, 7, -1, -1);
     constexpr int32_t N = 500000;
     for (int32_t I = 0; I < N; ++I) H::PUSHKEY(INPUTEVENT::KEYPRESS, 57, ' ');
-    for (int32_t I = 0; I < N; ++I) H::PUSHWINDOW(I % 2 ? WINDOWEVENT::WINDOWMOUSELEAVE : WINDOWEVENT::WINDOWMOUSEENTER);
+    for (int32_t I = 0; I < N; ++I) {
+        H::PUSHWINDOW(I % 2 ? WINDOWEVENT::WINDOWMOUSELEAVE : WINDOWEVENT::WINDOWMOUSEENTER);
+    }
     for (int32_t I = 1; I <= N; ++I) H::PUSHMOUSEMOVE(I, 2 * I);
     H::PUSHWINDOW(WINDOWEVENT::WINDOWMOUSELEAVE);
     ENGINE::EVENT E{};

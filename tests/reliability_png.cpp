@@ -604,8 +604,9 @@ TEST_F(PngLimits, TheDecompressionBoundCountsTheImageDataAlone) {
     for (const bool FROMFILE : {false, true}) {
         const MEMORYMETER METER;
         BITMAP BMP;
+        const auto SIZE = static_cast<int32_t>(DATA.size());
         const BOOLEAN LOADED = FROMFILE ? BMP.LOADFROMFILE(FILE.string(), 0, 0, 0, 0)
-                                        : BMP.LOADFROMMEMORY(DATA.data(), static_cast<int32_t>(DATA.size()), 0, 0, 0, 0);
+                                        : BMP.LOADFROMMEMORY(DATA.data(), SIZE, 0, 0, 0, 0);
         EXPECT_EQ(LOADED, BOOLEAN::FALSE) << (FROMFILE ? "file" : "memory");
         EXPECT_LT(METER.LARGESTREQUEST(), uint64_t{MB}) << (FROMFILE ? "file" : "memory");
     }

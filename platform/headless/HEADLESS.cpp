@@ -443,7 +443,9 @@ int32_t gfx_poll_event(ORVEX::ENGINE::EVENT* event) {
         if (!T || ST.TAKENEVENTS >= T->EVENTS.size()) return 0;
         *event = T->EVENTS[ST.TAKENEVENTS++];
     } else {
-        while (!ST.QUEUE.empty() && !ORVEX::HEADLESS::DELIVERABLE(ST.QUEUE.front())) ST.QUEUE.pop_front();
+        while (!ST.QUEUE.empty() && !ORVEX::HEADLESS::DELIVERABLE(ST.QUEUE.front())) {
+            (void)ORVEX::HEADLESS::TAKEQUEUED();
+        }
         if (ST.QUEUE.empty()) return 0;
         *event = ORVEX::HEADLESS::TAKEQUEUED();
     }
