@@ -330,6 +330,7 @@ public:
         return !DETAIL::EMPTY(T);
     }
 
+    /// How the reading went: OK until something failed, then why.
     [[nodiscard]] READSTATUS STATUS() const noexcept { return STATE; }
     /// The recording ended inside a record (a session that crashed while
     /// writing); everything before that record was read.
