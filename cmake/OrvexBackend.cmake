@@ -6,6 +6,9 @@
 #   orvex_backend(NAME SOURCES... [HEADER platform/NAME/X.h])
 #
 # HEADER is the backend's public header, which games include as <orvex/X.h>.
+# The backend is a package component of its own (find_package(Orvex
+# COMPONENTS NAME), pkg-config's orvex-NAME); orvex_dependency(NAME …) adds
+# the libraries it links.
 function(orvex_backend NAME)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "HEADER" "")
   set(IMPL orvex_${NAME}_impl)
@@ -21,4 +24,6 @@ function(orvex_backend NAME)
   add_library(Orvex::platform_${NAME} ALIAS orvex_platform_${NAME})
   set_target_properties(orvex_platform_${NAME} PROPERTIES EXPORT_NAME platform_${NAME})
   target_link_libraries(orvex_platform_${NAME} INTERFACE orvex_engine ${IMPL})
+  orvex_component(${NAME} TARGET ${IMPL} EXPORT ${IMPL} orvex_platform_${NAME}
+    LIBS orvex orvex_${NAME} NEEDS engine)
 endfunction()

@@ -8,6 +8,8 @@
 #                     install: copies of the source files
 #   ORVEX_DEST        the include directory to fill
 #   ORVEX_WORK        (install) a build-tree folder for the generated entries
+#   ORVEX_LIST        (optional) a file to list the public headers' source
+#                     paths in, one a line (the API reference reads it)
 #
 # Public means what the entry headers reach through their quoted includes,
 # which always name a file relative to the including one; nothing else (the
@@ -99,6 +101,12 @@ foreach(FILE IN LISTS REACHED)
   endif()
   list(APPEND WRITTEN ${PLACE})
 endforeach()
+
+if(DEFINED ORVEX_LIST)
+  list(TRANSFORM REACHED PREPEND "${ORVEX_SOURCE_DIR}/" OUTPUT_VARIABLE PATHS)
+  list(JOIN PATHS "\n" TEXT)
+  orvex_write(${ORVEX_LIST} "${TEXT}\n")
+endif()
 
 # The build tree's folder holds nothing else: a header that stopped being
 # public stops being reachable.

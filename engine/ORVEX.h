@@ -1,4 +1,5 @@
-// Orvex: the whole public API of the engine in one include.
+/// \file
+/// Orvex: the whole public API of the engine in one include.
 #pragma once
 
 #include "TYPES.h"

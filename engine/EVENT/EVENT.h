@@ -1,4 +1,5 @@
-// Event objects: ordered lists of plain handler functions.
+/// \file
+/// Event objects: ordered lists of plain handler functions.
 #pragma once
 
 #include <atomic>
@@ -67,7 +68,7 @@ private:
 template <typename... ARGS>
 class EVENTOBJECT {
 public:
-    using HANDLERPROC = void (*)(ARGS...);
+    using HANDLERPROC = void (*)(ARGS...);  ///< A handler: a plain function taking the event's arguments.
 
     constexpr EVENTOBJECT() noexcept = default;
     ~EVENTOBJECT() {
@@ -117,10 +118,12 @@ public:
         while (at.NEXT < at.END) HANDLER[at.NEXT++](args...);
     }
 
+    /// ATTACH(PROC).
     EVENTOBJECT& operator+=(HANDLERPROC PROC) {
         ATTACH(PROC);
         return *this;
     }
+    /// DEATTACH(PROC).
     EVENTOBJECT& operator-=(HANDLERPROC PROC) {
         DEATTACH(PROC);
         return *this;

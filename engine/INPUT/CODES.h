@@ -1,6 +1,7 @@
-// The codes input events carry: named keys, mouse buttons, game pad buttons
-// and axes. Plain enumerations and constexpr helpers that every backend and
-// the engine share; nothing here calls anything.
+/// \file
+/// The codes input events carry: named keys, mouse buttons, game pad buttons
+/// and axes. Plain enumerations and constexpr helpers that every backend and
+/// the engine share; nothing here calls anything.
 #pragma once
 
 #include <cstdint>
@@ -106,12 +107,14 @@ inline constexpr int32_t PADAXES = 6;
 /// Bits of a PADCONNECT event's VALUE: what the pad can do beyond buttons and axes.
 inline constexpr int32_t PADFEATURERUMBLE = 1;
 
+///@{
 /// Bits of a TEXTEDITING event's EDIT word: the caret and the selected
 /// length within the whole composition (in characters), and whether more
 /// parts of the composition follow in the next events.
 inline constexpr int32_t EDITCARETMASK = 0xFFF;
 inline constexpr int32_t EDITSELECTIONSHIFT = 12;
 inline constexpr int32_t EDITMORE = 1 << 24;
+///@}
 /// The EDIT word for a part of a composition (CARET and SELECTION limited to 0..4095).
 [[nodiscard]] constexpr int32_t EDITWORD(int32_t CARET, int32_t SELECTION, bool MORE) noexcept {
     const auto LIMIT = [](int32_t V) { return V < 0 ? 0 : V > EDITCARETMASK ? EDITCARETMASK : V; };

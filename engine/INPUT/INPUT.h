@@ -1,19 +1,20 @@
-// Input state for frame and paint handlers: which keys, mouse buttons and
-// pad buttons are held or changed this turn, where the pointer is, the
-// modifiers, typed text and an input method's composition, and the pads'
-// axes. The engine keeps it from the events its loop takes, one per turn, so
-// it is the same on a real window, on the headless backend and in a replay.
-//
-//     void ONFRAME(float ELAPSED, INPUTEVENT, EVENT&) {
-//         using namespace ORVEX::INPUT;
-//         if (ISTRUE(KEYDOWN(KEY::LEFT)) || PADAXISVALUE(1, PADAXIS::LEFTX) < 0) X -= SPEED * ELAPSED;
-//         if (ISTRUE(KEYPRESSED(KEY::SPACE)) || ISTRUE(PADBUTTONPRESSED(1, PADBUTTON::SOUTH))) JUMP();
-//     }
-//
-// "This turn" is the loop turn being run: a press is seen by the paint and
-// frame handlers of the turn that took it, and by none after. Since every
-// event has a turn of its own, a key pressed and released between two frames
-// is pressed in one turn and released in the next, never lost.
+/// \file
+/// Input state for frame and paint handlers: which keys, mouse buttons and
+/// pad buttons are held or changed this turn, where the pointer is, the
+/// modifiers, typed text and an input method's composition, and the pads'
+/// axes. The engine keeps it from the events its loop takes, one per turn, so
+/// it is the same on a real window, on the headless backend and in a replay.
+///
+///     void ONFRAME(float ELAPSED, INPUTEVENT, EVENT&) {
+///         using namespace ORVEX::INPUT;
+///         if (ISTRUE(KEYDOWN(KEY::LEFT)) || PADAXISVALUE(1, PADAXIS::LEFTX) < 0) X -= SPEED * ELAPSED;
+///         if (ISTRUE(KEYPRESSED(KEY::SPACE)) || ISTRUE(PADBUTTONPRESSED(1, PADBUTTON::SOUTH))) JUMP();
+///     }
+///
+/// "This turn" is the loop turn being run: a press is seen by the paint and
+/// frame handlers of the turn that took it, and by none after. Since every
+/// event has a turn of its own, a key pressed and released between two frames
+/// is pressed in one turn and released in the next, never lost.
 #pragma once
 
 #include <cstdint>

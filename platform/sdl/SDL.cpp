@@ -81,27 +81,7 @@ constexpr int32_t SCALINGFLAGS = SDLPLATFORM::RESIZABLE | SDLPLATFORM::INTEGERSC
 
 using PLATFORM::IMAGEDELETER;
 
-// Translated events not yet handed out: one SDL event can make several (a
-// composition up to 20 text events, a run of axis motions up to 12).
-class PENDINGEVENTS {
-public:
-    void PUSH(const EVENT& E) noexcept {
-        if (COUNT < ITEMS.size()) ITEMS[(HEAD + COUNT++) % ITEMS.size()] = E;
-    }
-    bool POP(EVENT& E) noexcept {
-        if (COUNT == 0) return false;
-        E = ITEMS[HEAD];
-        HEAD = (HEAD + 1) % ITEMS.size();
-        --COUNT;
-        return true;
-    }
-    void CLEAR() noexcept { HEAD = COUNT = 0; }
-
-private:
-    std::array<EVENT, 32> ITEMS{};
-    size_t HEAD = 0;
-    size_t COUNT = 0;
-};
+using PLATFORM::PENDINGEVENTS;
 
 struct STATE {
     bool VIDEO = false;   // SDL's video subsystem is up
@@ -226,6 +206,30 @@ bool INVISIBLEDRIVER() {
     return !ASKED || NAME != ASKED;
 }
 
+// Whether a Wayland compositor could be reached at all, as libwayland looks
+// for one: a socket handed over, an absolute socket path, or a runtime
+// directory to find the socket in.
+bool WAYLANDREACHABLE() {
+    const char* DISPLAY = SDL_getenv("WAYLAND_DISPLAY");
+    const char* RUNTIME = SDL_getenv("XDG_RUNTIME_DIR");
+    return SDL_getenv("WAYLAND_SOCKET") || (DISPLAY && DISPLAY[0] == '/') || (RUNTIME && RUNTIME[0] == '/');
+}
+
+// SDL tries its drivers in turn, and libwayland prints a line to stderr when
+// it has no runtime directory; so when nobody chose a driver and Wayland
+// cannot be reached, it is left out of the list SDL tries.
+void SKIPUNREACHABLEWAYLAND() {
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) || WAYLANDREACHABLE()) return;
+    std::string DRIVERS;
+    for (int I = 0; I < SDL_GetNumVideoDrivers(); ++I) {
+        const char* NAME = SDL_GetVideoDriver(I);
+        if (!NAME || std::strcmp(NAME, "wayland") == 0) continue;
+        if (!DRIVERS.empty()) DRIVERS += ',';
+        DRIVERS += NAME;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, DRIVERS.c_str());
+}
+
 bool VIDEOUP() {
     auto& ST = S();
     if (ST.VIDEO) return true;
@@ -242,6 +246,7 @@ bool VIDEOUP() {
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     // A composition of any length in one event, instead of one cut at 32 bytes.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    SKIPUNREACHABLEWAYLAND();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (INVISIBLEDRIVER()) {
         // Without a display SDL falls back to drivers that show nothing; a
