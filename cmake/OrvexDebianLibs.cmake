@@ -1,6 +1,7 @@
-# libpng and zlib compiled here from Debian's own source packages, with flags
-# of our own, for the builds the system's libraries cannot serve: the web
-# build (WebAssembly) and the fuzz build (coverage instrumentation).
+# libpng and zlib, and the text libraries, compiled here from Debian's own
+# source packages, with flags of our own, for the builds the system's
+# libraries cannot serve: the web build (WebAssembly) and the fuzz build
+# (coverage instrumentation).
 # tools/debian-source unpacks the sources once into ORVEX_DEBIAN_SOURCES
 # (apt, with a deb-src entry it adds when the machine has none).
 #
@@ -52,4 +53,76 @@ function(orvex_png_from_debian PREFIX)
   target_compile_options(${PREFIX}_png PRIVATE -w ${ARG_OPTIONS})
   add_library(PNG::PNG ALIAS ${PREFIX}_png)
   message(STATUS "libpng from ${PNG_SOURCE}, zlib from ${ZLIB_SOURCE}")
+endfunction()
+
+# orvex_text_from_debian(PREFIX [OPTIONS flags…])   after orvex_png_from_debian(PREFIX)
+#   defines the static libraries PREFIX_freetype, PREFIX_harfbuzz and
+#   PREFIX_fribidi, compiled with OPTIONS, and sets ORVEX_TEXT_LIBS to them
+#   for the engine to link in place of the system's. They hold what the
+#   engine uses: TrueType and OpenType (CFF) faces, the hinters, the
+#   anti-aliased and the monochrome rasterisers, gzip (for WOFF) on PREFIX's
+#   zlib (FreeType); HarfBuzz's own OpenType shaping, single-threaded; the
+#   bidirectional algorithm (FriBiDi's tables come generated in its source).
+function(orvex_text_from_debian PREFIX)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "OPTIONS")
+  orvex_debian_source(freetype FREETYPE_SOURCE)
+  orvex_debian_source(harfbuzz HARFBUZZ_SOURCE)
+  orvex_debian_source(fribidi FRIBIDI_SOURCE)
+
+  set(FREETYPE_CONFIG "${CMAKE_BINARY_DIR}/${PREFIX}-freetype")
+  file(WRITE "${FREETYPE_CONFIG}/orvex-ftmodule.h" "\
+FT_USE_MODULE(FT_Module_Class, autofit_module_class)
+FT_USE_MODULE(FT_Driver_ClassRec, tt_driver_class)
+FT_USE_MODULE(FT_Driver_ClassRec, cff_driver_class)
+FT_USE_MODULE(FT_Module_Class, psaux_module_class)
+FT_USE_MODULE(FT_Module_Class, psnames_module_class)
+FT_USE_MODULE(FT_Module_Class, pshinter_module_class)
+FT_USE_MODULE(FT_Module_Class, sfnt_module_class)
+FT_USE_MODULE(FT_Renderer_Class, ft_smooth_renderer_class)
+FT_USE_MODULE(FT_Renderer_Class, ft_raster1_renderer_class)
+FT_USE_MODULE(FT_Renderer_Class, ft_svg_renderer_class)
+")
+  set(FREETYPE_FILES base/ftsystem base/ftinit base/ftdebug base/ftbase base/ftbbox base/ftbitmap base/ftglyph
+    base/ftmm base/ftsynth autofit/autofit truetype/truetype cff/cff psaux/psaux psnames/psnames pshinter/pshinter
+    sfnt/sfnt smooth/smooth raster/raster svg/svg gzip/ftgzip)
+  list(TRANSFORM FREETYPE_FILES PREPEND "${FREETYPE_SOURCE}/src/")
+  list(TRANSFORM FREETYPE_FILES APPEND ".c")
+  add_library(${PREFIX}_freetype STATIC ${FREETYPE_FILES})
+  target_include_directories(${PREFIX}_freetype SYSTEM PUBLIC "$<BUILD_INTERFACE:${FREETYPE_SOURCE}/include>")
+  target_include_directories(${PREFIX}_freetype PRIVATE "${FREETYPE_CONFIG}")
+  target_compile_definitions(${PREFIX}_freetype PRIVATE FT2_BUILD_LIBRARY "FT_CONFIG_MODULES_H=<orvex-ftmodule.h>"
+    FT_CONFIG_OPTION_SYSTEM_ZLIB)
+  target_link_libraries(${PREFIX}_freetype PUBLIC ${PREFIX}_zlib)
+  target_compile_options(${PREFIX}_freetype PRIVATE -w ${ARG_OPTIONS})
+
+  add_library(${PREFIX}_harfbuzz STATIC "${HARFBUZZ_SOURCE}/src/harfbuzz.cc")
+  target_include_directories(${PREFIX}_harfbuzz SYSTEM PUBLIC "$<BUILD_INTERFACE:${HARFBUZZ_SOURCE}/src>")
+  target_compile_definitions(${PREFIX}_harfbuzz PRIVATE HB_NO_MT)
+  target_compile_options(${PREFIX}_harfbuzz PRIVATE -w ${ARG_OPTIONS})
+
+  set(FRIBIDI_CONFIG "${CMAKE_BINARY_DIR}/${PREFIX}-fribidi")
+  file(WRITE "${FRIBIDI_CONFIG}/fribidi-config.h" "\
+#ifndef FRIBIDI_CONFIG_H
+#define FRIBIDI_CONFIG_H
+#define FRIBIDI \"fribidi\"
+#define FRIBIDI_NAME \"GNU FriBidi\"
+#define FRIBIDI_BUGREPORT \"\"
+#define FRIBIDI_VERSION \"1.0.8\"
+#define FRIBIDI_MAJOR_VERSION 1
+#define FRIBIDI_MINOR_VERSION 0
+#define FRIBIDI_MICRO_VERSION 8
+#define FRIBIDI_INTERFACE_VERSION 4
+#define FRIBIDI_INTERFACE_VERSION_STRING \"4\"
+#define FRIBIDI_SIZEOF_INT 4
+#endif
+")
+  file(GLOB FRIBIDI_FILES "${FRIBIDI_SOURCE}/lib/fribidi*.c")
+  add_library(${PREFIX}_fribidi STATIC ${FRIBIDI_FILES})
+  target_include_directories(${PREFIX}_fribidi SYSTEM PUBLIC
+    "$<BUILD_INTERFACE:${FRIBIDI_SOURCE}/lib>" "$<BUILD_INTERFACE:${FRIBIDI_CONFIG}>")
+  target_compile_definitions(${PREFIX}_fribidi PRIVATE HAVE_STDLIB_H=1 HAVE_STRING_H=1 HAVE_STRINGS_H=1 HAVE_STRINGIZE=1)
+  target_compile_options(${PREFIX}_fribidi PRIVATE -w ${ARG_OPTIONS})
+
+  set(ORVEX_TEXT_LIBS ${PREFIX}_freetype ${PREFIX}_harfbuzz ${PREFIX}_fribidi PARENT_SCOPE)
+  message(STATUS "FreeType from ${FREETYPE_SOURCE}, HarfBuzz from ${HARFBUZZ_SOURCE}, FriBiDi from ${FRIBIDI_SOURCE}")
 endfunction()

@@ -10,3 +10,7 @@ orvex_png_from_debian(orvex_fuzz OPTIONS -fsanitize=fuzzer-no-link)
 # set of their own (a fuzz build is never installed for games to use)
 orvex_component(fuzzdeps TARGET orvex_fuzz_png EXPORT orvex_fuzz_png orvex_fuzz_zlib
   LIBS orvex_fuzz_png orvex_fuzz_zlib)
+# the text libraries too, so that coverage reaches into font parsing and shaping
+orvex_text_from_debian(orvex_fuzz OPTIONS -fsanitize=fuzzer-no-link)
+orvex_component(fuzztext TARGET orvex_fuzz_freetype EXPORT orvex_fuzz_freetype orvex_fuzz_harfbuzz orvex_fuzz_fribidi
+  LIBS orvex_fuzz_freetype orvex_fuzz_harfbuzz orvex_fuzz_fribidi)

@@ -66,70 +66,7 @@ endfunction()
 # The two libraries go with the installed web build, which the engine links.
 orvex_component(webdeps TARGET orvex_web_png EXPORT orvex_web_png orvex_web_zlib LIBS orvex_web_png orvex_web_zlib)
 
-# Text: FreeType, HarfBuzz and FriBiDi from Debian's source packages too,
-# with what the engine uses: TrueType and OpenType (CFF) faces, the hinters,
-# the anti-aliased and the monochrome rasterisers (FreeType); HarfBuzz's own
-# OpenType shaping, single-threaded; the bidirectional algorithm (FriBiDi's
-# tables come generated in its source).
-orvex_debian_source(freetype ORVEX_FREETYPE_SOURCE)
-orvex_debian_source(harfbuzz ORVEX_HARFBUZZ_SOURCE)
-orvex_debian_source(fribidi ORVEX_FRIBIDI_SOURCE)
-
-set(ORVEX_FREETYPE_CONFIG "${CMAKE_BINARY_DIR}/web-freetype")
-file(WRITE "${ORVEX_FREETYPE_CONFIG}/orvex-ftmodule.h" "\
-FT_USE_MODULE(FT_Module_Class, autofit_module_class)
-FT_USE_MODULE(FT_Driver_ClassRec, tt_driver_class)
-FT_USE_MODULE(FT_Driver_ClassRec, cff_driver_class)
-FT_USE_MODULE(FT_Module_Class, psaux_module_class)
-FT_USE_MODULE(FT_Module_Class, psnames_module_class)
-FT_USE_MODULE(FT_Module_Class, pshinter_module_class)
-FT_USE_MODULE(FT_Module_Class, sfnt_module_class)
-FT_USE_MODULE(FT_Renderer_Class, ft_smooth_renderer_class)
-FT_USE_MODULE(FT_Renderer_Class, ft_raster1_renderer_class)
-FT_USE_MODULE(FT_Renderer_Class, ft_svg_renderer_class)
-")
-set(ORVEX_FREETYPE_FILES base/ftsystem base/ftinit base/ftdebug base/ftbase base/ftbbox base/ftbitmap base/ftglyph
-  base/ftmm base/ftsynth autofit/autofit truetype/truetype cff/cff psaux/psaux psnames/psnames pshinter/pshinter
-  sfnt/sfnt smooth/smooth raster/raster svg/svg gzip/ftgzip)
-list(TRANSFORM ORVEX_FREETYPE_FILES PREPEND "${ORVEX_FREETYPE_SOURCE}/src/")
-list(TRANSFORM ORVEX_FREETYPE_FILES APPEND ".c")
-add_library(orvex_web_freetype STATIC ${ORVEX_FREETYPE_FILES})
-target_include_directories(orvex_web_freetype SYSTEM PUBLIC "$<BUILD_INTERFACE:${ORVEX_FREETYPE_SOURCE}/include>")
-target_include_directories(orvex_web_freetype PRIVATE "${ORVEX_FREETYPE_CONFIG}")
-# (its gzip support, for WOFF fonts, on the zlib above rather than its own copy)
-target_compile_definitions(orvex_web_freetype PRIVATE FT2_BUILD_LIBRARY "FT_CONFIG_MODULES_H=<orvex-ftmodule.h>"
-  FT_CONFIG_OPTION_SYSTEM_ZLIB)
-target_link_libraries(orvex_web_freetype PUBLIC orvex_web_zlib)
-target_compile_options(orvex_web_freetype PRIVATE -w)
-add_library(Freetype::Freetype ALIAS orvex_web_freetype)
-
-add_library(orvex_web_harfbuzz STATIC "${ORVEX_HARFBUZZ_SOURCE}/src/harfbuzz.cc")
-target_include_directories(orvex_web_harfbuzz SYSTEM PUBLIC "$<BUILD_INTERFACE:${ORVEX_HARFBUZZ_SOURCE}/src>")
-target_compile_definitions(orvex_web_harfbuzz PRIVATE HB_NO_MT)
-target_compile_options(orvex_web_harfbuzz PRIVATE -w)
-
-set(ORVEX_FRIBIDI_CONFIG "${CMAKE_BINARY_DIR}/web-fribidi")
-file(WRITE "${ORVEX_FRIBIDI_CONFIG}/fribidi-config.h" "\
-#ifndef FRIBIDI_CONFIG_H
-#define FRIBIDI_CONFIG_H
-#define FRIBIDI \"fribidi\"
-#define FRIBIDI_NAME \"GNU FriBidi\"
-#define FRIBIDI_BUGREPORT \"\"
-#define FRIBIDI_VERSION \"1.0.8\"
-#define FRIBIDI_MAJOR_VERSION 1
-#define FRIBIDI_MINOR_VERSION 0
-#define FRIBIDI_MICRO_VERSION 8
-#define FRIBIDI_INTERFACE_VERSION 4
-#define FRIBIDI_INTERFACE_VERSION_STRING \"4\"
-#define FRIBIDI_SIZEOF_INT 4
-#endif
-")
-file(GLOB ORVEX_FRIBIDI_FILES "${ORVEX_FRIBIDI_SOURCE}/lib/fribidi*.c")
-add_library(orvex_web_fribidi STATIC ${ORVEX_FRIBIDI_FILES})
-target_include_directories(orvex_web_fribidi SYSTEM PUBLIC
-  "$<BUILD_INTERFACE:${ORVEX_FRIBIDI_SOURCE}/lib>" "$<BUILD_INTERFACE:${ORVEX_FRIBIDI_CONFIG}>")
-target_compile_definitions(orvex_web_fribidi PRIVATE HAVE_STDLIB_H=1 HAVE_STRING_H=1 HAVE_STRINGS_H=1 HAVE_STRINGIZE=1)
-target_compile_options(orvex_web_fribidi PRIVATE -w)
-
+# Text: FreeType, HarfBuzz and FriBiDi from Debian's sources too.
+orvex_text_from_debian(orvex_web)
 orvex_component(webtext TARGET orvex_web_freetype EXPORT orvex_web_freetype orvex_web_harfbuzz orvex_web_fribidi
   LIBS orvex_web_freetype orvex_web_harfbuzz orvex_web_fribidi)
