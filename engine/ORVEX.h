@@ -16,3 +16,7 @@
 #include "EFFECTS/EFFECTS.h"
 #include "ENGINE.h"
 #include "TRANSITIONS/TRANSITIONS.h"
+#include "AUDIO/MIXER.h"
+#include "AUDIO/SOUND.h"
+#include "AUDIO/MUSIC.h"
+#include "AUDIO/RESAMPLER.h"

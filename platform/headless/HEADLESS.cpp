@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "BACKEND.h"
+#include "HEADLESSAUDIO.h"
 #include "RANDOM.h"
 #include "REPLAY.h"
 
@@ -160,7 +161,10 @@ void APPLY(const EVENT& E) { PLATFORM::APPLYTOPOINTER(S(), E); }
 
 }  // namespace
 
-void RESET() { S() = STATE{}; }
+void RESET() {
+    DETAIL::AUDIORESET();
+    S() = STATE{};
+}
 
 void PUSHEVENT(const ENGINE::EVENT& EVENT) { S().QUEUE.push_back(EVENT); }
 
@@ -212,7 +216,10 @@ size_t QUEUED() { return S().QUEUE.size(); }
 void WARPEVENTS(bool ON) { S().WARPEVENTS = ON; }
 
 double TIME() { return CLOCKNOW(); }
-void ADVANCE(double SECONDS) { S().CLOCK += SECONDS; }
+void ADVANCE(double SECONDS) {
+    S().CLOCK += SECONDS;
+    DETAIL::AUDIOCLOCK(CLOCKNOW());
+}
 void REALCLOCK(bool ON) {
     S().REALCLOCK = ON;
     S().EPOCH = std::chrono::steady_clock::now();
@@ -414,6 +421,7 @@ double sys_timer() {
     }
     const double NOW = ORVEX::HEADLESS::CLOCKNOW();
     if (ST.RECORDER.ISOPEN()) ST.RECORDER.TIMER(NOW);
+    ORVEX::HEADLESS::DETAIL::AUDIOCLOCK(NOW);
     return NOW;
 }
 
@@ -424,6 +432,7 @@ void sys_sleep(int32_t milliseconds, int32_t /*flag*/) {
     } else {
         S().CLOCK += milliseconds / 1000.0;
     }
+    ORVEX::HEADLESS::DETAIL::AUDIOCLOCK(ORVEX::HEADLESS::CLOCKNOW());
 }
 
 void sys_randomize(double seed, int32_t /*algorithm*/) {

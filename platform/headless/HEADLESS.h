@@ -29,7 +29,8 @@
 namespace ORVEX::HEADLESS {
 
 /// Back to the state of a fresh process: no screen mode, empty queue, clock
-/// at 0, pointer at (0, 0) and hidden, default mode list, no hooks.
+/// at 0, pointer at (0, 0) and hidden, default mode list, no hooks, no sound
+/// output.
 void RESET();
 
 // ---- Events ------------------------------------------------------------------
@@ -105,6 +106,38 @@ void SETMODES(std::vector<std::pair<int32_t, int32_t>> MODES);
 
 /// The seed of the last sys_randomize.
 [[nodiscard]] double SEED();
+
+// ---- Sound output --------------------------------------------------------------------------
+//
+// The output is memory. Pulls follow the clock: block k (0, 1, …) of the
+// output is mixed as soon as the clock reads at least (k + 1) × FRAMES / RATE
+// seconds past the moment the output was opened, checked whenever the clock
+// is read or moved (sys_timer, sys_sleep, ADVANCE). So a game's sound is as
+// deterministic as its frames:
+//
+//     ORVEX::AUDIO::OPEN();                        // 48000 Hz stereo, 512-frame blocks
+//     BOUNCE.PLAY();
+//     ORVEX::HEADLESS::ADVANCE(0.1);               // mixes the first 9 blocks
+//     std::vector<float> MIXED = ORVEX::HEADLESS::AUDIOSAMPLES();
+
+/// Makes the next snd_open fail, as a machine without a sound device would.
+void FAILNEXTAUDIO();
+/// When on, the next snd_open pulls from a thread of its own, one block per
+/// block's worth of real time, as a device does (for tests of threads); off
+/// by default.
+void AUDIOTHREAD(bool ON);
+/// Whether mixed samples are kept for AUDIOSAMPLES (on by default; a long run
+/// that does not look at them can turn it off).
+void KEEPAUDIO(bool ON);
+/// The samples kept since the output was opened (or since TAKEAUDIO),
+/// interleaved as pulled.
+[[nodiscard]] std::vector<float> AUDIOSAMPLES();
+/// The kept samples, leaving none kept.
+[[nodiscard]] std::vector<float> TAKEAUDIO();
+/// Frames pulled since the output was opened, kept or not.
+[[nodiscard]] int64_t AUDIOFRAMES();
+/// Pulls BLOCKS blocks now, whatever the clock says (not with AUDIOTHREAD).
+void PULLAUDIO(int64_t BLOCKS);
 
 // ---- Recording and replay ---------------------------------------------------------------
 //
