@@ -270,7 +270,48 @@ long OGGTELL(void* SOURCE) { return static_cast<long>(static_cast<BYTESOURCE*>(S
 
 }  // namespace
 
+namespace {
+
+// Ogg's page checksum: CRC-32 with polynomial 0x04C11DB7, not reflected.
+uint32_t OGGCRC(uint32_t CRC, const uint8_t* P, size_t N) noexcept {
+    for (size_t I = 0; I < N; ++I) {
+        CRC ^= uint32_t{P[I]} << 24;
+        for (int B = 0; B < 8; ++B) CRC = CRC & 0x80000000u ? (CRC << 1) ^ 0x04C11DB7u : CRC << 1;
+    }
+    return CRC;
+}
+
+// Whether the file ends with a whole page that closes its stream: a file
+// cut short ends inside a page, or after a page that is not the last.
+bool ENDSWELL(BYTESOURCE& IN) {
+    constexpr uint64_t LONGESTPAGE = 27 + 255 + 255 * 255;
+    const uint64_t SIZE = IN.SIZE();
+    const uint64_t FROM = SIZE > LONGESTPAGE ? SIZE - LONGESTPAGE : 0;
+    std::vector<uint8_t> TAIL(static_cast<size_t>(SIZE - FROM));
+    if (!IN.SEEK(FROM) || IN.READ(TAIL.data(), TAIL.size()) != TAIL.size()) return false;
+    const size_t N = TAIL.size();
+    for (size_t P = N >= 27 ? N - 27 + 1 : 0; P-- > 0;) {
+        const uint8_t* H = TAIL.data() + P;
+        if (std::memcmp(H, "OggS", 4) != 0 || H[4] != 0) continue;
+        const size_t SEGMENTS = H[26];
+        if (P + 27 + SEGMENTS > N) return false;  // a header cut short
+        size_t BODY = 0;
+        for (size_t I = 0; I < SEGMENTS; ++I) BODY += H[27 + I];
+        const size_t PAGE = 27 + SEGMENTS + BODY;
+        if (P + PAGE > N) return false;  // a page cut short
+        // the checksum covers the page with its own field as zeros
+        constexpr uint8_t ZEROS[4] = {};
+        const uint32_t CRC = OGGCRC(OGGCRC(OGGCRC(0, H, 22), ZEROS, 4), H + 26, PAGE - 26);
+        if (CRC != GET32(H + 22)) continue;  // "OggS" inside some packet
+        return P + PAGE == N && (H[5] & 0x04) != 0;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool PCMREADER::IMPL::OPENOGG() {
+    if (!ENDSWELL(IN) || !IN.SEEK(0)) return false;
     const ov_callbacks CALLS = {OGGREAD, OGGSEEK, nullptr, OGGTELL};
     // on failure vorbisfile has already cleared VF
     if (ov_open_callbacks(&IN, &VF, nullptr, 0, CALLS) != 0) return false;
@@ -485,7 +526,8 @@ bool DECODEALL(BYTESOURCE&& IN, int32_t OUTRATE, int64_t MAXOUTFRAMES, PCM& OUT)
         FRAMES += GOT;
         if (FRAMES > MAXFRAMES) return false;
     }
-    if (FRAMES == 0) return false;
+    // fewer frames than the header promised: the file was cut short
+    if (FRAMES == 0 || (TOLD >= 0 && FRAMES != TOLD)) return false;
     SAMPLES.resize(static_cast<size_t>(FRAMES) * C);
     SAMPLES.shrink_to_fit();
     OUT.RATE = READER.RATE();

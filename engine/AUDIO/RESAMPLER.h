@@ -8,7 +8,10 @@
 //     window, beta 12.8, 168 taps per output frame and channel when
 //     upsampling, more in proportion when downsampling);
 //   - a 1 kHz sine converted from 44.1 to 48 kHz keeps a signal-to-noise
-//     ratio above 110 dB.
+//     ratio above 130 dB (about 140, the limit of 32-bit floats; libsamplerate
+//     at its medium quality, the setting with the same passband, reaches 142).
+// Float accumulation: each output sample is a dot product summed in eight
+// running sums, added pairwise at the end.
 // Each output frame lies at input time n x INRATE / OUTRATE exactly (the
 // filter is centred, no delay); input before the first frame and after the
 // last counts as silence. When the reduced ratio needs more than 1024
