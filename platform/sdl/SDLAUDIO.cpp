@@ -6,15 +6,20 @@
 //
 // Without a device (a server with no sound, or SDL_AUDIODRIVER naming a
 // driver that is not there) snd_open returns 0 and snd_error holds SDL's
-// reason; the game goes on without sound. In CI SDL's "dummy" or "disk"
-// drivers stand in for a device.
+// reason; the game goes on without sound. The ALSA library, which SDL
+// loads, would print a dozen lines of its own on such a machine; its
+// messages are turned off before SDL looks for a device. In CI SDL's
+// "dummy" or "disk" drivers stand in for a device.
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "PLATFORM.h"
 
@@ -65,9 +70,25 @@ void RELEASE() {
     ST.UP = false;
 }
 
+extern "C" void QUIETALSA(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA reports to stderr unless given a handler. The library stays loaded
+// for the rest of the process, so the handler does too; SDL, loading it
+// after us, gets the same copy.
+void SILENCEALSA() {
+    static bool DONE = false;
+    if (std::exchange(DONE, true)) return;
+    void* LIBRARY = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (!LIBRARY) return;
+    using HANDLER = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SETTER = int (*)(HANDLER);
+    if (auto* SET = reinterpret_cast<SETTER>(dlsym(LIBRARY, "snd_lib_error_set_handler"))) SET(QUIETALSA);
+}
+
 bool AUDIOUP() {
     auto& ST = A();
     if (ST.UP) return true;
+    SILENCEALSA();
     SDL_SetMainReady();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     ST.UP = true;
@@ -89,7 +110,7 @@ int32_t snd_open(int32_t rate, int32_t channels, int32_t frames, snd_pull_proc p
         return 0;
     }
     if (!ORVEX::SDLBACKEND::AUDIOUP()) {
-        ST.ERROR = std::string("no sound device: ") + SDL_GetError();
+        ST.ERROR = std::string("no sound device (") + SDL_GetError() + ")";
         return 0;
     }
     SDL_AudioSpec WANT{};
@@ -106,7 +127,7 @@ int32_t snd_open(int32_t rate, int32_t channels, int32_t frames, snd_pull_proc p
     SDL_AudioSpec GOT{};
     ST.DEVICE = SDL_OpenAudioDevice(nullptr, 0, &WANT, &GOT, 0);
     if (ST.DEVICE == 0) {
-        ST.ERROR = std::string("no sound device: ") + SDL_GetError();
+        ST.ERROR = std::string("no sound device (") + SDL_GetError() + ")";
         ORVEX::SDLBACKEND::CLOSEDEVICE();
         return 0;
     }
