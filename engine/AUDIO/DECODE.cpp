@@ -513,14 +513,28 @@ bool DECODEALL(BYTESOURCE&& IN, int32_t OUTRATE, int64_t MAXOUTFRAMES, PCM& OUT)
     const int64_t TOLD = READER.FRAMES();
     if (TOLD > MAXFRAMES) return false;
     const size_t C = static_cast<size_t>(READER.CHANNELS());
-    std::vector<float> SAMPLES;
-    // a header's count is a hint (only WAV's is bounded by the file's size)
-    if (TOLD > 0) SAMPLES.reserve(static_cast<size_t>(std::min<int64_t>(TOLD, int64_t{1} << 22)) * C);
     constexpr int64_t CHUNK = 4096;
+    // A header's count is a promise the data must keep; the memory is only
+    // trusted up to a million frames before the frames are there.
+    std::vector<float> SAMPLES;
+    SAMPLES.reserve(static_cast<size_t>(TOLD > 0 ? std::min<int64_t>(TOLD, int64_t{1} << 20) : 16 * CHUNK) * C);
     int64_t FRAMES = 0;
     for (;;) {
-        SAMPLES.resize(static_cast<size_t>(FRAMES + CHUNK) * C);
-        const int64_t GOT = READER.READ(SAMPLES.data() + static_cast<size_t>(FRAMES) * C, CHUNK);
+        const int64_t WANT = TOLD > 0 ? std::min(CHUNK, TOLD - FRAMES) : CHUNK;
+        if (WANT == 0) {
+            // all promised frames are there: anything more is damage
+            float SPARE[CHUNK * 2];
+            if (READER.READ(SPARE, CHUNK) != 0) return false;
+            break;
+        }
+        const size_t NEED = static_cast<size_t>(FRAMES + WANT) * C;
+        if (NEED > SAMPLES.capacity()) {
+            size_t GROWN = std::max(NEED, 2 * SAMPLES.capacity());
+            if (TOLD > 0) GROWN = std::min(GROWN, static_cast<size_t>(TOLD) * C);
+            SAMPLES.reserve(GROWN);
+        }
+        SAMPLES.resize(NEED);
+        const int64_t GOT = READER.READ(SAMPLES.data() + static_cast<size_t>(FRAMES) * C, WANT);
         if (GOT < 0) return false;
         if (GOT == 0) break;
         FRAMES += GOT;
@@ -529,7 +543,7 @@ bool DECODEALL(BYTESOURCE&& IN, int32_t OUTRATE, int64_t MAXOUTFRAMES, PCM& OUT)
     // fewer frames than the header promised: the file was cut short
     if (FRAMES == 0 || (TOLD >= 0 && FRAMES != TOLD)) return false;
     SAMPLES.resize(static_cast<size_t>(FRAMES) * C);
-    SAMPLES.shrink_to_fit();
+    if (SAMPLES.capacity() - SAMPLES.size() > static_cast<size_t>(CHUNK) * C) SAMPLES.shrink_to_fit();
     OUT.RATE = READER.RATE();
     OUT.CHANNELS = READER.CHANNELS();
     OUT.SAMPLES = std::move(SAMPLES);

@@ -59,6 +59,23 @@ ORVEX_CLONES void SATURATE(float* OUT, int32_t N) noexcept {
     }
 }
 
+// M frames read at fractional positions from POS on, each between the frame
+// at and the frame after it (both inside the sound); returns the position after.
+template <int C>
+ORVEX_INLINE uint64_t INTERPOLATE(const float* __restrict DATA, float* __restrict OUT, uint64_t POS, uint64_t STEP,
+                                  int32_t M) noexcept {
+    for (int32_t T = 0; T < M; ++T) {
+        const size_t I = static_cast<size_t>(POS >> 32) * C;
+        const float F = static_cast<float>((POS >> 8) & 0xFFFFFFu) * FRACTION;
+        for (int CH = 0; CH < C; ++CH) {
+            const float A = DATA[I + CH], B = DATA[I + C + CH];
+            OUT[T * C + CH] = A + (B - A) * F;
+        }
+        POS += STEP;
+    }
+    return POS;
+}
+
 // One piece of a voice: N frames of CHANNELS at IN, frame 0 being frame I0
 // of the run whose gains start at G and move by D per frame.
 void ADD(float* OUT, const float* IN, int32_t CHANNELS, int32_t N, const float G[2], const float D[2], int32_t I0) {
@@ -147,14 +164,17 @@ void MIXCORE::RENDER(float* OUT, int32_t SEGMENTS) noexcept {
     GRID += static_cast<uint64_t>(SEGMENTS);
 }
 
-void MIXCORE::GAINS(const VOICESTATE& V, uint64_t K, float OUT[2]) const noexcept {
+void MIXCORE::GAINS(VOICESTATE& V, uint64_t K, float OUT[2]) const noexcept {
     // a curve that swings below 0 (the back and elastic ones) is silent there
     const float VOL = std::max(V.VOL.AT(K), 0.0f);
     const float G = V.ENV.AT(K) * VOL * GROUPVOLUMES[V.GROUP].AT(K) * MASTER.AT(K);
-    float P[2];
-    PANGAINS(V.PAN.AT(K), V.CHANNELS, P);
-    OUT[0] = G * P[0];
-    OUT[1] = G * P[1];
+    const float PAN = V.PAN.AT(K);
+    if (PAN != V.PANFOR) {  // the cosine and sine only when the pan moves
+        PANGAINS(PAN, V.CHANNELS, V.PANGAIN);
+        V.PANFOR = PAN;
+    }
+    OUT[0] = G * V.PANGAIN[0];
+    OUT[1] = G * V.PANGAIN[1];
 }
 
 void MIXCORE::MIXVOICE(int32_t SLOT, float* OUT, int32_t SEGMENTS) noexcept {
@@ -234,17 +254,8 @@ int32_t MIXCORE::FETCH(VOICESTATE& V, float* OUT, int32_t N) noexcept {
             const uint64_t LIMIT = static_cast<uint64_t>(END - 1) << 32;
             const uint64_t ROOM = (LIMIT - V.POS + V.STEP - 1) / V.STEP;
             const int32_t M = static_cast<int32_t>(std::min<uint64_t>(ROOM, static_cast<uint64_t>(N - J)));
-            uint64_t POS = V.POS;
-            for (int32_t T = 0; T < M; ++T) {
-                const size_t I = static_cast<size_t>(POS >> 32) * C;
-                const float F = static_cast<float>((POS >> 8) & 0xFFFFFFu) * FRACTION;
-                for (size_t CH = 0; CH < C; ++CH) {
-                    const float A = DATA[I + CH], B = DATA[I + C + CH];
-                    OUT[(static_cast<size_t>(J + T)) * C + CH] = A + (B - A) * F;
-                }
-                POS += V.STEP;
-            }
-            V.POS = POS;
+            float* TO = OUT + static_cast<size_t>(J) * C;
+            V.POS = C == 1 ? INTERPOLATE<1>(DATA, TO, V.POS, V.STEP, M) : INTERPOLATE<2>(DATA, TO, V.POS, V.STEP, M);
             J += M;
         } else {
             // the last frame: the next is the loop's start, or silence

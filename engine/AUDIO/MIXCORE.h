@@ -126,6 +126,8 @@ struct VOICESTATE {
     PARAM ENV;
     PARAM VOL;
     PARAM PAN;
+    float PANFOR = 2.0f;  // the pan PANGAIN was worked out for (none yet)
+    float PANGAIN[2] = {};
 };
 
 class MIXCORE {
@@ -152,7 +154,7 @@ private:
     bool MIXRUN(VOICESTATE& V, float* OUT, int32_t N, const float G0[2], const float D[2]) noexcept;
     bool MIXSTREAM(VOICESTATE& V, float* OUT, int32_t N, const float G0[2], const float D[2]) noexcept;
     int32_t FETCH(VOICESTATE& V, float* OUT, int32_t N) noexcept;
-    void GAINS(const VOICESTATE& V, uint64_t K, float OUT[2]) const noexcept;
+    void GAINS(VOICESTATE& V, uint64_t K, float OUT[2]) const noexcept;
     void END(int32_t SLOT) noexcept;
 
     VOICESTATE VOICES[SLOTS];
