@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <numeric>
 
 #include "../GRAPHICS/VECTORIZE.h"
@@ -15,13 +17,13 @@ constexpr double PI = 3.14159265358979323846;
 constexpr double ATTENUATION = 125.0;
 constexpr double BETA = 0.1102 * (ATTENUATION - 8.7);
 constexpr double PASSBAND = 0.90;  // of the lower Nyquist frequency
-constexpr int64_t MAXEXACTPHASES = 1024;
-constexpr int32_t BLENDSTEPS = 1024;  // blended tables hold BLENDSTEPS + 1 phases
+constexpr int32_t MAXBLENDSTEPS = 1024;  // blended tables hold up to 1025 phases
+constexpr size_t KEPTFILTERS = 6;
 constexpr size_t SPARE = 4096;         // consumed input kept before it is dropped in one go
 
 double BESSELI0(double X) {
     double SUM = 1.0, TERM = 1.0;
-    for (int K = 1; K < 200 && TERM > SUM * 1e-21; ++K) {
+    for (int K = 1; K < 200 && TERM > SUM * 1e-18; ++K) {
         const double F = X / (2.0 * K);
         TERM *= F * F;
         SUM += TERM;
@@ -52,6 +54,67 @@ bool INRANGE(int32_t RATE) noexcept { return RATE >= RESAMPLER::MINRATE && RATE 
 
 }  // namespace
 
+namespace {
+
+// The filter for L output frames per M input frames. An exact table holds
+// one row per phase; when that would take more than a blended table (odd
+// rates), STEPS + 1 rows are blended, STEPS scaled to the filter's bandwidth
+// so that the blend's error stays where it is for the full band.
+std::shared_ptr<const RESAMPLER::FILTER> DESIGN(int64_t L, int64_t M) {
+    auto F = std::make_shared<RESAMPLER::FILTER>();
+    // frequencies in cycles per input frame
+    const double RATIO = std::min(1.0, static_cast<double>(L) / static_cast<double>(M));
+    const double NYQUIST = 0.5 * RATIO;
+    const double WIDTH = (1.0 - PASSBAND) * NYQUIST;
+    const double CUTOFF = NYQUIST - WIDTH / 2;
+    const double LENGTH = (ATTENUATION - 7.95) / (2.285 * 2.0 * PI * WIDTH) + 1.0;
+    F->TAPS = static_cast<int32_t>(std::ceil(LENGTH / 8.0)) * 8;
+    const int32_t HALF = F->TAPS / 2;
+    const auto BLENDSTEPS = static_cast<int32_t>(std::clamp(std::ceil(MAXBLENDSTEPS * RATIO), 16.0, double{MAXBLENDSTEPS}));
+    F->BLENDED = L * F->TAPS > int64_t{BLENDSTEPS + 1} * F->TAPS;
+    F->STEPS = F->BLENDED ? BLENDSTEPS : static_cast<int32_t>(L);
+    const int32_t ROWS = F->BLENDED ? F->STEPS + 1 : F->STEPS;
+    F->COEFFS.assign(static_cast<size_t>(ROWS) * static_cast<size_t>(F->TAPS), 0.0f);
+    std::vector<double> ROW(static_cast<size_t>(F->TAPS));
+    for (int32_t P = 0; P < ROWS; ++P) {
+        const double FRAC = static_cast<double>(P) / F->STEPS;
+        double SUM = 0.0;
+        for (int32_t J = 0; J < F->TAPS; ++J) {
+            ROW[static_cast<size_t>(J)] = KERNEL(HALF - 1 - J + FRAC, CUTOFF, HALF);
+            SUM += ROW[static_cast<size_t>(J)];
+        }
+        // every phase passes a constant unchanged
+        float* OUTROW = F->COEFFS.data() + static_cast<size_t>(P) * static_cast<size_t>(F->TAPS);
+        for (int32_t J = 0; J < F->TAPS; ++J) OUTROW[J] = static_cast<float>(ROW[static_cast<size_t>(J)] / SUM);
+    }
+    return F;
+}
+
+// Designing a filter takes milliseconds; a game loads many sounds at the
+// same few rates. The last few designs are kept (decoders on other threads
+// make resamplers too).
+std::shared_ptr<const RESAMPLER::FILTER> FILTERFOR(int64_t L, int64_t M) {
+    struct ENTRY {
+        int64_t L, M;
+        std::shared_ptr<const RESAMPLER::FILTER> F;
+    };
+    static std::mutex LOCK;
+    static std::vector<ENTRY> KEPT;
+    {
+        const std::lock_guard<std::mutex> HOLD(LOCK);
+        for (const ENTRY& E : KEPT) {
+            if (E.L == L && E.M == M) return E.F;
+        }
+    }
+    auto F = DESIGN(L, M);
+    const std::lock_guard<std::mutex> HOLD(LOCK);
+    if (KEPT.size() >= KEPTFILTERS) KEPT.erase(KEPT.begin());
+    KEPT.push_back({L, M, F});
+    return F;
+}
+
+}  // namespace
+
 bool RESAMPLER::SETUP(int32_t INRATE, int32_t OUTRATE, int32_t CHANNELCOUNT) {
     *this = RESAMPLER{};
     if (!INRANGE(INRATE) || !INRANGE(OUTRATE) || CHANNELCOUNT < 1 || CHANNELCOUNT > 2) return false;
@@ -61,30 +124,9 @@ bool RESAMPLER::SETUP(int32_t INRATE, int32_t OUTRATE, int32_t CHANNELCOUNT) {
     M = INRATE / G;
     SAME = L == M;
     if (SAME) return true;
-
-    // frequencies in cycles per input frame
-    const double NYQUIST = 0.5 * std::min(1.0, static_cast<double>(L) / static_cast<double>(M));
-    const double WIDTH = (1.0 - PASSBAND) * NYQUIST;
-    const double CUTOFF = NYQUIST - WIDTH / 2;
-    const double LENGTH = (ATTENUATION - 7.95) / (2.285 * 2.0 * PI * WIDTH) + 1.0;
-    NTAPS = static_cast<int32_t>(std::ceil(LENGTH / 8.0)) * 8;
+    DESIGNED = FILTERFOR(L, M);
+    NTAPS = DESIGNED->TAPS;
     HALF = NTAPS / 2;
-
-    BLENDED = L > MAXEXACTPHASES;
-    PHASES = BLENDED ? BLENDSTEPS + 1 : static_cast<int32_t>(L);
-    COEFFS.assign(static_cast<size_t>(PHASES) * static_cast<size_t>(NTAPS), 0.0f);
-    std::vector<double> ROW(static_cast<size_t>(NTAPS));
-    for (int32_t P = 0; P < PHASES; ++P) {
-        const double FRAC = BLENDED ? static_cast<double>(P) / BLENDSTEPS : static_cast<double>(P) / static_cast<double>(L);
-        double SUM = 0.0;
-        for (int32_t J = 0; J < NTAPS; ++J) {
-            ROW[static_cast<size_t>(J)] = KERNEL(HALF - 1 - J + FRAC, CUTOFF, HALF);
-            SUM += ROW[static_cast<size_t>(J)];
-        }
-        // every phase passes silence's opposite, a constant, unchanged
-        float* OUTROW = COEFFS.data() + static_cast<size_t>(P) * static_cast<size_t>(NTAPS);
-        for (int32_t J = 0; J < NTAPS; ++J) OUTROW[J] = static_cast<float>(ROW[static_cast<size_t>(J)] / SUM);
-    }
     // silence before the first frame
     for (int32_t C = 0; C < CHANNELS; ++C) INPUT[C].assign(static_cast<size_t>(HALF), 0.0f);
     BASE = -HALF;
@@ -129,20 +171,23 @@ void RESAMPLER::FINISH(std::vector<float>& OUT) {
 void RESAMPLER::PRODUCE(std::vector<float>& OUT, int64_t LIMIT) {
     const int64_t END = BASE + static_cast<int64_t>(INPUT[0].size());
     const size_t STRIDE = static_cast<size_t>(NTAPS);
+    const float* COEFFS = DESIGNED->COEFFS.data();
+    const bool BLENDED = DESIGNED->BLENDED;
+    const double STEPS = DESIGNED->STEPS;
     while (PRODUCED < LIMIT && POS + HALF < END) {
         const size_t FIRST = static_cast<size_t>(POS - HALF + 1 - BASE);
         if (BLENDED) {
-            const double PHI = static_cast<double>(REM) * BLENDSTEPS / static_cast<double>(L);
+            const double PHI = static_cast<double>(REM) * STEPS / static_cast<double>(L);
             const size_t P = static_cast<size_t>(PHI);
             const float ALPHA = static_cast<float>(PHI - static_cast<double>(P));
-            const float* H0 = COEFFS.data() + P * STRIDE;
+            const float* H0 = COEFFS + P * STRIDE;
             for (int32_t C = 0; C < CHANNELS; ++C) {
                 const float* X = INPUT[C].data() + FIRST;
                 const float A = DOT(X, H0, NTAPS), B = DOT(X, H0 + STRIDE, NTAPS);
                 OUT.push_back(A + (B - A) * ALPHA);
             }
         } else {
-            const float* H = COEFFS.data() + static_cast<size_t>(REM) * STRIDE;
+            const float* H = COEFFS + static_cast<size_t>(REM) * STRIDE;
             for (int32_t C = 0; C < CHANNELS; ++C) OUT.push_back(DOT(INPUT[C].data() + FIRST, H, NTAPS));
         }
         ++PRODUCED;

@@ -14,12 +14,14 @@
 // running sums, added pairwise at the end.
 // Each output frame lies at input time n x INRATE / OUTRATE exactly (the
 // filter is centred, no delay); input before the first frame and after the
-// last counts as silence. When the reduced ratio needs more than 1024
-// filter phases (odd rates such as 44056 Hz), the two nearest of 1025 phases
-// are blended linearly, which keeps the figures above.
+// last counts as silence. When a table of every phase of the reduced ratio
+// would be larger than a blended one (odd rates such as 44056 Hz), the two
+// nearest of up to 1025 phases are blended linearly, which keeps the figures
+// above. Filters are designed once per pair of rates and shared.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ORVEX::AUDIO {
@@ -48,6 +50,14 @@ public:
     /// Filter taps per output frame and channel (0 when the rates are equal).
     [[nodiscard]] int32_t TAPS() const noexcept { return NTAPS; }
 
+    /// A designed filter, shared by every conversion between the same rates.
+    struct FILTER {
+        int32_t TAPS = 0;
+        int32_t STEPS = 1;      // phases per input frame
+        bool BLENDED = false;   // STEPS + 1 rows, neighbours blended
+        std::vector<float> COEFFS;  // rows of TAPS
+    };
+
 private:
     void PRODUCE(std::vector<float>& OUT, int64_t LIMIT);
     void COMPACT();
@@ -58,9 +68,7 @@ private:
     bool SAME = true;
     int32_t NTAPS = 0;
     int32_t HALF = 0;
-    int32_t PHASES = 0;    // rows in COEFFS (L, or 1025 when blended)
-    bool BLENDED = false;  // two phases blended per output frame
-    std::vector<float> COEFFS;     // PHASES rows of NTAPS
+    std::shared_ptr<const FILTER> DESIGNED;
     std::vector<float> INPUT[2];   // the input still needed, per channel
     int64_t BASE = 0;              // input index of INPUT[c][0]
     int64_t PUSHED = 0;            // input frames pushed

@@ -111,7 +111,7 @@ TEST(RESAMPLING, ThePassbandIsFlatAndTheStopbandDeep) {
 
 TEST(RESAMPLING, OddRatesBlendNeighbouringPhasesWithoutLoss) {
     // 44056 Hz against 48000 Hz reduces to 6006 : 5507 - too many phases for a table
-    for (const int RATE : {44056, 22254, 37800, 8000, 11025, 192000}) {
+    for (const int RATE : {44056, 22254, 37800, 8000, 11025, 192000, 96001, 383999}) {
         SCOPED_TRACE(RATE);
         const std::vector<float> OUT = OURS(SINE(RATE, 1000, RATE), RATE, 48000);
         EXPECT_EQ(static_cast<int64_t>(OUT.size()), 48000);
