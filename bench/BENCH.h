@@ -4,7 +4,7 @@
 // items_per_second (pixels, or turns of the loop) of each pair and divides.
 #pragma once
 
-#include <PLATFORM.h>
+#include <ORVEX.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

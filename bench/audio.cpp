@@ -3,7 +3,6 @@
 // core at 48 kHz is 4.8 million); loading an Ogg Vorbis file against
 // vorbisfile by itself; conversion from 44.1 to 48 kHz against libsamplerate
 // at its medium quality (the same 90 % passband).
-#include <AUDIO/MIXCORE.h>
 #include <ORVEX.h>
 #include <SDL.h>
 #include <samplerate.h>
@@ -12,14 +11,14 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
-#include <GRAPHICS/VECTORIZE.h>
-
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "../engine/AUDIO/MIXCORE.h"
+#include "../engine/GRAPHICS/VECTORIZE.h"
 #include "BENCH.h"
 
 namespace ORVEXBENCH {

@@ -1,7 +1,7 @@
 // The benchmark program: the engine and its peers on the same pictures in
 // the same run. Registration is explicit so that the main-loop benchmark,
 // which can run only once per process, comes last.
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 
 #include <chrono>
 #include <cstring>

@@ -10,7 +10,7 @@
 // and undefined behaviour are left to the sanitizers.
 #pragma once
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 #include <cmath>

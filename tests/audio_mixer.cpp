@@ -4,7 +4,7 @@
 // rule, handles, a missing device and a flood of commands.
 #include <gtest/gtest.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 #include <cmath>

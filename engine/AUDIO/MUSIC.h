@@ -1,14 +1,15 @@
-// Music: long Ogg Vorbis, FLAC or WAV files streamed from their file (or
-// from bytes in memory), decoded in pieces ahead of playback and never held
-// whole once decoded, with seamless loops and cross-fades.
-//
-//     static ORVEX::AUDIO::MUSIC CALM, CHASE;
-//     static ORVEX::AUDIO::VOICE TRACK;
-//     CALM.OPENFILE("calm.ogg");
-//     CHASE.OPENFILE("chase.ogg");
-//     TRACK = CALM.PLAY();                                  // loops, group MUSIC
-//     …
-//     TRACK = ORVEX::AUDIO::CROSSFADE(TRACK, CHASE, 2.0f);  // two seconds
+/// \file
+/// Music: long Ogg Vorbis, FLAC or WAV files streamed from their file (or
+/// from bytes in memory), decoded in pieces ahead of playback and never held
+/// whole once decoded, with seamless loops and cross-fades.
+///
+///     static ORVEX::AUDIO::MUSIC CALM, CHASE;
+///     static ORVEX::AUDIO::VOICE TRACK;
+///     CALM.OPENFILE("calm.ogg");
+///     CHASE.OPENFILE("chase.ogg");
+///     TRACK = CALM.PLAY();                                  // loops, group MUSIC
+///     …
+///     TRACK = ORVEX::AUDIO::CROSSFADE(TRACK, CHASE, 2.0f);  // two seconds
 #pragma once
 
 #include <cstdint>
@@ -33,11 +34,17 @@ inline constexpr PLAYSETTINGS MUSICSETTINGS{.LOOP = BOOLEAN::TRUE, .GROUP = GROU
 /// the loop, so the seam of a loop is as smooth as the rest.
 class MUSIC {
 public:
+    /// An empty music.
     MUSIC() noexcept;
+    /// Lets go of the file (its playings go on).
     ~MUSIC();
+    /// A copy shares the file's data and keeps loop points of its own.
     MUSIC(const MUSIC&);
+    /// Shares OTHER's data and takes its loop points.
     MUSIC& operator=(const MUSIC&);
+    /// Takes OTHER's data, leaving it empty.
     MUSIC(MUSIC&&) noexcept;
+    /// Takes OTHER's data, leaving it empty.
     MUSIC& operator=(MUSIC&&) noexcept;
 
     /// Reads the header of an Ogg Vorbis, FLAC or WAV file and keeps its name
@@ -54,17 +61,22 @@ public:
     [[nodiscard]] BOOLEAN EMPTY() const noexcept;
     /// The file's rate in frames per second (0 when empty).
     [[nodiscard]] int32_t RATE() const noexcept;
+    /// 1 or 2 (0 when empty).
     [[nodiscard]] int32_t CHANNELS() const noexcept;
     /// Length in frames at MIXRATE as the file's header tells (0 when it
     /// does not, or when empty).
     [[nodiscard]] int64_t FRAMES() const noexcept;
+    /// Length in seconds (0 when the header does not tell).
     [[nodiscard]] double DURATION() const noexcept;
 
     /// Where a loop starts and ends, in frames at MIXRATE (the nearest frames
     /// of the file are used); LOOPEND 0 is the end of the file.
     [[nodiscard]] int64_t LOOPSTART() const noexcept;
+    /// Sets where loops start, for playings started from now on.
     void LOOPSTART(int64_t FRAME) noexcept;
+    /// Where loops end (FRAMES() unless set).
     [[nodiscard]] int64_t LOOPEND() const noexcept;
+    /// Sets where loops end (0: the end), for playings started from now on.
     void LOOPEND(int64_t FRAME) noexcept;
 
     /// Starts a playing and returns its voice (PITCH is ignored); an empty

@@ -10,6 +10,16 @@
 
 namespace ORVEX::AUDIO {
 
+namespace DETAIL {
+// A designed filter, shared by every conversion between the same rates.
+struct RESAMPLEFILTER {
+    int32_t TAPS = 0;
+    int32_t STEPS = 1;          // phases per input frame
+    bool BLENDED = false;       // STEPS + 1 rows, neighbours blended
+    std::vector<float> COEFFS;  // rows of TAPS
+};
+}  // namespace DETAIL
+
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
@@ -60,8 +70,8 @@ namespace {
 // one row per phase; when that would take more than a blended table (odd
 // rates), STEPS + 1 rows are blended, STEPS scaled to the filter's bandwidth
 // so that the blend's error stays where it is for the full band.
-std::shared_ptr<const RESAMPLER::FILTER> DESIGN(int64_t L, int64_t M) {
-    auto F = std::make_shared<RESAMPLER::FILTER>();
+std::shared_ptr<const DETAIL::RESAMPLEFILTER> DESIGN(int64_t L, int64_t M) {
+    auto F = std::make_shared<DETAIL::RESAMPLEFILTER>();
     // frequencies in cycles per input frame
     const double RATIO = std::min(1.0, static_cast<double>(L) / static_cast<double>(M));
     const double NYQUIST = 0.5 * RATIO;
@@ -93,10 +103,10 @@ std::shared_ptr<const RESAMPLER::FILTER> DESIGN(int64_t L, int64_t M) {
 // Designing a filter takes milliseconds; a game loads many sounds at the
 // same few rates. The last few designs are kept (decoders on other threads
 // make resamplers too).
-std::shared_ptr<const RESAMPLER::FILTER> FILTERFOR(int64_t L, int64_t M) {
+std::shared_ptr<const DETAIL::RESAMPLEFILTER> FILTERFOR(int64_t L, int64_t M) {
     struct ENTRY {
         int64_t L, M;
-        std::shared_ptr<const RESAMPLER::FILTER> F;
+        std::shared_ptr<const DETAIL::RESAMPLEFILTER> F;
     };
     static std::mutex LOCK;
     static std::vector<ENTRY> KEPT;

@@ -1,6 +1,7 @@
-// Sounds: short recordings held whole in memory in the mixer's format, loaded
-// from WAV, Ogg Vorbis or FLAC files (or made from samples) and played as
-// voices.
+/// \file
+/// Sounds: short recordings held whole in memory in the mixer's format, loaded
+/// from WAV, Ogg Vorbis or FLAC files (or made from samples) and played as
+/// voices.
 #pragma once
 
 #include <cstdint>
@@ -32,11 +33,17 @@ inline constexpr int64_t MAXSOUNDFRAMES = int64_t{1} << 27;
 /// 2^(bits - 1); floats are kept, limited to +-16 (NaN reads as 0).
 class SOUND {
 public:
+    /// An empty sound.
     SOUND() noexcept;
+    /// Lets go of the samples (a voice still playing them keeps them).
     ~SOUND();
+    /// A copy shares the file's data and keeps loop points of its own.
     SOUND(const SOUND&);
+    /// Shares OTHER's data and takes its loop points.
     SOUND& operator=(const SOUND&);
+    /// Takes OTHER's data, leaving it empty.
     SOUND(SOUND&&) noexcept;
+    /// Takes OTHER's data, leaving it empty.
     SOUND& operator=(SOUND&&) noexcept;
 
     /// Loads a WAV, Ogg Vorbis or FLAC file, replacing what the sound held.
@@ -70,10 +77,12 @@ public:
 
     /// First frame of the loop (0 by default).
     [[nodiscard]] int64_t LOOPSTART() const noexcept;
+    /// Sets the loop's first frame, for voices started from now on.
     void LOOPSTART(int64_t FRAME) noexcept;
     /// Frame after the loop's last (FRAMES() by default; 0 also means the
     /// end). A loop that is empty or outside the sound plays the whole sound.
     [[nodiscard]] int64_t LOOPEND() const noexcept;
+    /// Sets the frame after the loop's last, for voices started from now on.
     void LOOPEND(int64_t FRAME) noexcept;
 
     /// Plays the sound and returns its voice; an empty handle when the sound

@@ -18,7 +18,7 @@
 #include <cstdlib>
 
 #ifdef ORVEX_EXAMPLE_HEADLESS
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #endif
 
 using namespace ORVEX;

@@ -1,11 +1,12 @@
-// Pieces both backends share: owning a screen buffer, and what taking an
-// event does to the pointer state gfx_get_mouse reports.
+// Pieces both backends share: owning a screen buffer, what taking an event
+// does to the pointer state gfx_get_mouse reports, and which events reach
+// the game.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "PLATFORM.h"
+#include "../../engine/PLATFORM.h"
 
 namespace ORVEX::PLATFORM {
 
@@ -33,6 +34,22 @@ void APPLYTOPOINTER(STATE& ST, const ENGINE::EVENT& E) noexcept {
         case static_cast<int32_t>(INPUTEVENT::MOUSEBUTTONRELEASE): ST.BUTTONS &= ~BUTTONBIT(E.BUTTON); break;
         case static_cast<int32_t>(INPUTEVENT::MOUSEWHEEL): ST.WHEEL = E.Z; break;
         default: break;
+    }
+}
+
+/// Whether taking E reaches the game: text events only while text entry is
+/// on, pad events only while pads are on, every other event always.
+constexpr bool DELIVERABLE(const ENGINE::EVENT& E, bool TEXTON, bool PADSON) noexcept {
+    using ENGINE::INPUTEVENT;
+    switch (static_cast<INPUTEVENT>(E.TYPE)) {
+        case INPUTEVENT::TEXTINPUT:
+        case INPUTEVENT::TEXTEDITING: return TEXTON;
+        case INPUTEVENT::PADCONNECT:
+        case INPUTEVENT::PADDISCONNECT:
+        case INPUTEVENT::PADBUTTONPRESS:
+        case INPUTEVENT::PADBUTTONRELEASE:
+        case INPUTEVENT::PADAXISMOTION: return PADSON;
+        default: return true;
     }
 }
 

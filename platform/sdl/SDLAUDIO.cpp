@@ -21,7 +21,7 @@
 #include <string>
 #include <utility>
 
-#include "PLATFORM.h"
+#include "../../engine/PLATFORM.h"
 
 namespace ORVEX::SDLBACKEND {
 

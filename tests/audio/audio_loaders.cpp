@@ -3,7 +3,7 @@
 // and hostile files, which must give FALSE, an empty sound and no output.
 #include <gtest/gtest.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 #define OV_EXCLUDE_STATIC_CALLBACKS

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 #define OV_EXCLUDE_STATIC_CALLBACKS

@@ -5,7 +5,7 @@
 // Labelled "threads": the tsan preset runs these under ThreadSanitizer.
 #include <gtest/gtest.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 #include <chrono>

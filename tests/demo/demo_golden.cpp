@@ -4,7 +4,7 @@
 // ORVEX_UPDATE_GOLDEN=1 rewrites the pictures after a deliberate change.
 #include <gtest/gtest.h>
 
-#include <TESTING.h>
+#include <orvex/TESTING.h>
 
 #define main ORVEX_DEMO_MAIN
 #include "../../demo/main.cpp"
