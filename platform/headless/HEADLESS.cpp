@@ -68,6 +68,8 @@ struct STATE {
     size_t TAKENTIMERS = 0;
     size_t TAKENSEEDS = 0;
     size_t TAKENEVENTS = 0;
+    size_t TAKENBLOCKS = 0;     // sound blocks mixed in this turn
+    int64_t PLAYEDBLOCKS = 0;   // and in the whole replay
     double LASTREADING = 0.0;
     int64_t PLAYED = 0;
     REPLAYRESULT RESULT;
@@ -118,6 +120,12 @@ void ENDREPLAYTURN(uint64_t HASH) {
     auto& ST = S();
     const REPLAY::TURN* T = REPLAYTURN();
     if (T && T->PRESENTED) {
+        // Blocks are mixed when the replayed clock readings reach them; the
+        // loop's last turn sleeps without reading the clock again, so what
+        // the recording holds beyond that is mixed now.
+        if (ST.SESSION.SOUNDONCLOCK) {
+            for (size_t N = ST.TAKENBLOCKS; N < T->BLOCKS.size(); ++N) PULLAUDIO(1);
+        }
         const std::pair<const char*, std::pair<size_t, size_t>> COUNTS[] = {
             {"screen modes", {ST.TAKENMODES, T->MODES.size()}},
             {"clock readings", {ST.TAKENTIMERS, T->TIMERS.size()}},
@@ -126,6 +134,9 @@ void ENDREPLAYTURN(uint64_t HASH) {
         };
         for (const auto& [WHAT, N] : COUNTS) {
             if (N.first != N.second) DIVERGE(COUNTED(WHAT, N.first, N.second), T->HASH, HASH);
+        }
+        if (ST.SESSION.SOUNDONCLOCK && ST.TAKENBLOCKS != T->BLOCKS.size()) {
+            DIVERGE(COUNTED("sound blocks", ST.TAKENBLOCKS, T->BLOCKS.size()), T->HASH, HASH);
         }
         if (T->HASH != HASH) DIVERGE("the presented frame differs", T->HASH, HASH);
     } else {
@@ -136,7 +147,7 @@ void ENDREPLAYTURN(uint64_t HASH) {
         PUSHWINDOW(WINDOWEVENT::WINDOWCLOSE);
     }
     ++ST.TURN;
-    ST.TAKENMODES = ST.TAKENTIMERS = ST.TAKENSEEDS = ST.TAKENEVENTS = 0;
+    ST.TAKENMODES = ST.TAKENTIMERS = ST.TAKENSEEDS = ST.TAKENEVENTS = ST.TAKENBLOCKS = 0;
 }
 
 // A mode call against the recording: the pointer starts where it started then.
@@ -309,10 +320,40 @@ bool RECORD(const std::string& FILE) {
         ST.RECORDER.MODE({static_cast<int32_t>(ST.SCREEN->width), static_cast<int32_t>(ST.SCREEN->height),
                           ST.MODEFLAGS, ST.POINTERX, ST.POINTERY});
     }
+    int32_t RATE = 0, CHANNELS = 0, FRAMES = 0, THREADED = 0;
+    snd_format(&RATE, &CHANNELS, &FRAMES, &THREADED);
+    if (RATE != 0) ST.RECORDER.SOUNDOPEN(RATE, CHANNELS, FRAMES, THREADED != 0);
     return true;
 }
 
 bool STOPRECORDING() { return S().RECORDER.CLOSE(); }
+
+namespace DETAIL {
+
+void SOUNDOPENED(int32_t RATE, int32_t CHANNELS, int32_t FRAMES, bool THREADED) {
+    if (S().RECORDER.ISOPEN()) S().RECORDER.SOUNDOPEN(RATE, CHANNELS, FRAMES, THREADED);
+}
+
+// A mixed block against the recording: replays of sound mixed on the clock
+// mix the same blocks in the same turns.
+void SOUNDMIXED(const float* SAMPLES, int32_t FRAMES, int32_t CHANNELS) {
+    auto& ST = S();
+    const bool COMPARE = INREPLAY() && ST.SESSION.SOUNDONCLOCK;
+    if (!ST.RECORDER.ISOPEN() && !COMPARE) return;
+    const auto N = static_cast<uint32_t>(FRAMES);
+    const uint64_t HASH = REPLAY::SOUNDHASH(SAMPLES, N, static_cast<uint32_t>(CHANNELS));
+    if (ST.RECORDER.ISOPEN()) ST.RECORDER.SOUNDBLOCK(HASH, N);
+    if (!COMPARE) return;
+    const REPLAY::TURN* T = REPLAYTURN();
+    const size_t I = ST.TAKENBLOCKS++;
+    ++ST.PLAYEDBLOCKS;
+    if (T && I < T->BLOCKS.size() && (T->BLOCKS[I].HASH != HASH || T->BLOCKS[I].FRAMES != N)) {
+        DIVERGE("block " + std::to_string(ST.PLAYEDBLOCKS) + " of the mixed sound (the turn's " +
+                std::to_string(I + 1) + ") differs from the recorded one");
+    }
+}
+
+}  // namespace DETAIL
 
 bool REPLAY(const std::string& FILE) {
     REPLAY::SESSION SESSION;
@@ -322,7 +363,8 @@ bool REPLAY(const std::string& FILE) {
     ST.PASTEND = false;
     ST.RECORDEDFRAMES = SESSION.FRAMES();
     ST.SESSION = std::move(SESSION);
-    ST.TURN = ST.TAKENMODES = ST.TAKENTIMERS = ST.TAKENSEEDS = ST.TAKENEVENTS = 0;
+    ST.TURN = ST.TAKENMODES = ST.TAKENTIMERS = ST.TAKENSEEDS = ST.TAKENEVENTS = ST.TAKENBLOCKS = 0;
+    ST.PLAYEDBLOCKS = 0;
     ST.LASTREADING = 0.0;
     ST.PLAYED = 0;
     ST.RESULT = REPLAYRESULT{};

@@ -186,7 +186,8 @@ void PULLAUDIO(int64_t BLOCKS);
 //
 // A recording holds what a game takes from the platform (screen modes, clock
 // readings, seeds, the events it polls) turn by turn, with a hash of every
-// presented frame; docs/REPLAY.md describes the file. Sessions recorded with a
+// presented frame and, here, of every block of sound mixed; docs/REPLAY.md
+// describes the file. Sessions recorded with a
 // real window (ORVEX::SDLPLATFORM::RECORD) or here play back here:
 //
 //     ORVEX::HEADLESS::REPLAY("bug-report.orvexrec");
@@ -196,8 +197,9 @@ void PULLAUDIO(int64_t BLOCKS);
 
 /// Starts writing the session to FILE, replacing it: from the next platform
 /// call on, every mode set, clock reading, seed, event taken and presented
-/// frame. Start before INITIALIZE; started later, the file begins with the
-/// current screen mode. False when the file cannot be created.
+/// frame, the sound output opened and every block mixed on the clock. Start
+/// before INITIALIZE; started later, the file begins with the current screen
+/// mode and sound output. False when the file cannot be created.
 bool RECORD(const std::string& FILE);
 /// Ends the recording and closes its file (RESET and the end of the process
 /// close it too). False when some part of it could not be written.
@@ -206,7 +208,10 @@ bool STOPRECORDING();
 /// gets the recorded clock readings, seeds and events (the queue of PUSH…
 /// calls waits until the recording has run out), the pointer starts where
 /// it started in the recorded session, and every presented frame is compared
-/// with the recorded hash. A game that keeps running after the last recorded
+/// with the recorded hash, and so is every block of sound when the recorded
+/// one was mixed on the clock (a recording made here without AUDIOTHREAD;
+/// a real device mixes on a clock of its own, and SDL recordings hold no
+/// sound). A game that keeps running after the last recorded
 /// turn is sent a WINDOWCLOSE. False, and no replay, when the file cannot be
 /// read or is no recording; a file cut short (a crashed session) plays up to
 /// its last complete record.
@@ -216,7 +221,8 @@ bool REPLAY(const std::string& FILE);
 struct REPLAYRESULT {
     /// The run left the recorded one: a frame hash differed, or the game asked
     /// for another mode or a different number of clock readings, seeds or
-    /// events than the recorded turn holds, or it ended early or ran on.
+    /// events than the recorded turn holds, or mixed other sound or another
+    /// number of sound blocks, or it ended early or ran on.
     bool DIVERGED = false;
     /// The first turn (1, 2, …) that differed; 0 when none did.
     int64_t TURN = 0;

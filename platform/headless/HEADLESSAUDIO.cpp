@@ -76,6 +76,7 @@ void PULLONE() {
     ST.PULL(ST.BLOCK.data(), ST.FRAMES, ST.PARAM);
     ++ST.BLOCKS;
     ST.PULLED.fetch_add(ST.FRAMES);
+    if (!ST.THREADED) DETAIL::SOUNDMIXED(ST.BLOCK.data(), ST.FRAMES, ST.CHANNELS);
     if (!ST.KEEP.load()) return;
     const std::lock_guard<std::mutex> HOLD(ST.KEPTLOCK);
     ST.KEPT.insert(ST.KEPT.end(), ST.BLOCK.begin(), ST.BLOCK.end());
@@ -188,6 +189,7 @@ int32_t snd_open(int32_t rate, int32_t channels, int32_t frames, snd_pull_proc p
     ST.PARAM = param;
     ST.PULL = pull;
     ST.THREADED = ST.WANTTHREAD;
+    ORVEX::HEADLESS::DETAIL::SOUNDOPENED(ST.RATE, ST.CHANNELS, ST.FRAMES, ST.THREADED);
     if (ST.THREADED) ST.THREAD.START(ORVEX::HEADLESS::RUNTHREAD);
     return 1;
 }
