@@ -94,11 +94,19 @@ ORVEX_CLONES void PLAINCLAMP(float* OUT, int32_t N) {
     for (int32_t I = 0; I < N; ++I) OUT[I] = std::min(std::max(OUT[I], -1.0f), 1.0f);
 }
 
+const VOICESET& THIRTYTWO() {
+    static const VOICESET SET = VOICES(32, 2, 1);
+    return SET;
+}
+const VOICESET& SIXTYFOUR() {
+    static const VOICESET SET = VOICES(64, 2, 2);
+    return SET;
+}
+
 void ADDMIXING() {
     constexpr int32_t BLOCK = 1024;
-    static const VOICESET SET = VOICES(32, 2, 1);
     REGISTER("mix32/1024frames/orvex", BLOCK, [](benchmark::State& STATE) {
-        auto C = CORE(SET);
+        auto C = CORE(THIRTYTWO());
         std::vector<float> OUT(2 * BLOCK);
         for (auto _ : STATE) {
             C->PULL(OUT.data(), BLOCK);
@@ -106,6 +114,7 @@ void ADDMIXING() {
         }
     });
     REGISTER("mix32/1024frames/loop", BLOCK, [](benchmark::State& STATE) {
+        const VOICESET& SET = THIRTYTWO();
         std::vector<float> OUT(2 * BLOCK);
         int64_t AT = 0;
         for (auto _ : STATE) {
@@ -121,6 +130,7 @@ void ADDMIXING() {
     });
     // SDL mixes one volume per call and no pan, clamping every call
     REGISTER("mix32/1024frames/sdl", BLOCK, [](benchmark::State& STATE) {
+        const VOICESET& SET = THIRTYTWO();
         std::vector<float> OUT(2 * BLOCK);
         int64_t AT = 0;
         for (auto _ : STATE) {
@@ -136,9 +146,8 @@ void ADDMIXING() {
         }
     });
     // 64 voices, half mono and half stereo, in the default 512-frame blocks
-    static const VOICESET MANY = VOICES(64, 2, 2);
     REGISTER("mix64/512frames/orvex", 512, [](benchmark::State& STATE) {
-        auto C = CORE(MANY, 1.0f, true);
+        auto C = CORE(SIXTYFOUR(), 1.0f, true);
         std::vector<float> OUT(2 * 512);
         for (auto _ : STATE) {
             C->PULL(OUT.data(), 512);
@@ -146,7 +155,7 @@ void ADDMIXING() {
         }
     });
     REGISTER("mix64_pitched/512frames/orvex", 512, [](benchmark::State& STATE) {
-        auto C = CORE(MANY, 1.2345f, true);
+        auto C = CORE(SIXTYFOUR(), 1.2345f, true);
         std::vector<float> OUT(2 * 512);
         for (auto _ : STATE) {
             C->PULL(OUT.data(), 512);
@@ -217,12 +226,28 @@ int SEEK(void* D, ogg_int64_t O, int W) {
 }
 long TELL(void* D) { return static_cast<long>(static_cast<CURSOR*>(D)->POS); }
 
+// Made on first use: registering the benchmarks costs nothing when they are filtered out.
+const std::vector<uint8_t>& FILE() {
+    static const std::vector<uint8_t> BYTES = OGGFILE(10);
+    return BYTES;
+}
+
+// Ten seconds of stereo at 44.1 kHz.
+const std::vector<float>& INPUT() {
+    static const std::vector<float> S = [] {
+        std::vector<float> V(size_t{44100} * 10 * 2);
+        for (size_t I = 0; I < V.size(); ++I) V[I] = 0.5f * static_cast<float>(std::sin(static_cast<double>(I) * 0.0713));
+        return V;
+    }();
+    return S;
+}
+
 void ADDDECODING() {
-    static const std::vector<uint8_t> FILE = OGGFILE(10);
     REGISTER("ogg_decode/10s/orvex", int64_t{RATE} * 10, [](benchmark::State& STATE) {
+        const std::vector<uint8_t>& BYTES = FILE();
         for (auto _ : STATE) {
             ORVEX::AUDIO::SOUND S;
-            if (!ORVEX::ISTRUE(S.LOADFROMMEMORY(FILE.data(), static_cast<int64_t>(FILE.size())))) {
+            if (!ORVEX::ISTRUE(S.LOADFROMMEMORY(BYTES.data(), static_cast<int64_t>(BYTES.size())))) {
                 STATE.SkipWithError("the engine refused the file");
                 return;
             }
@@ -233,8 +258,9 @@ void ADDDECODING() {
     // memory, read every frame as floats into one interleaved buffer of the
     // length the file gives
     REGISTER("ogg_decode/10s/vorbisfile", int64_t{RATE} * 10, [](benchmark::State& STATE) {
+        const std::vector<uint8_t>& BYTES = FILE();
         for (auto _ : STATE) {
-            CURSOR C{&FILE, 0};
+            CURSOR C{&BYTES, 0};
             OggVorbis_File VF;
             const ov_callbacks CALLS = {READ, SEEK, nullptr, TELL};
             if (ov_open_callbacks(&C, &VF, nullptr, 0, CALLS) != 0) {
@@ -257,32 +283,29 @@ void ADDDECODING() {
     });
 
     constexpr int32_t FROM = 44100;
-    static const std::vector<float> INPUT = [] {
-        std::vector<float> S(static_cast<size_t>(FROM) * 10 * 2);
-        for (size_t I = 0; I < S.size(); ++I) S[I] = 0.5f * static_cast<float>(std::sin(static_cast<double>(I) * 0.0713));
-        return S;
-    }();
     const int64_t OUTFRAMES = ORVEX::AUDIO::RESAMPLER::OUTPUTFRAMES(int64_t{FROM} * 10, FROM, RATE);
     REGISTER("resample_44100/10s/orvex", OUTFRAMES, [OUTFRAMES](benchmark::State& STATE) {
+        const std::vector<float>& IN = INPUT();
         std::vector<float> OUT;
         OUT.reserve(static_cast<size_t>(OUTFRAMES) * 2);
         for (auto _ : STATE) {
             ORVEX::AUDIO::RESAMPLER R;
             R.SETUP(FROM, RATE, 2);
             OUT.clear();
-            R.PUSH(INPUT.data(), FROM * 10, OUT);
+            R.PUSH(IN.data(), FROM * 10, OUT);
             R.FINISH(OUT);
             benchmark::DoNotOptimize(OUT.data());
         }
     });
     REGISTER("resample_44100/10s/libsamplerate", OUTFRAMES, [OUTFRAMES](benchmark::State& STATE) {
+        const std::vector<float>& IN = INPUT();
         std::vector<float> OUT(static_cast<size_t>(OUTFRAMES + 256) * 2);
         int ERROR = 0;
         SRC_STATE* S = src_new(SRC_SINC_MEDIUM_QUALITY, 2, &ERROR);
         for (auto _ : STATE) {
             src_reset(S);
             SRC_DATA D{};
-            D.data_in = INPUT.data();
+            D.data_in = IN.data();
             D.input_frames = FROM * 10;
             D.data_out = OUT.data();
             D.output_frames = static_cast<long>(OUT.size() / 2);
