@@ -159,7 +159,11 @@ struct GAMESCREENEVENTS {
 /// added, so a screen's events may be used while new screens are created.
 class GAMESCREENARRAY {
 public:
+#if defined(__cpp_lib_constexpr_vector)
     constexpr GAMESCREENARRAY() noexcept = default;
+#else
+    GAMESCREENARRAY() noexcept = default;  // older libraries (the web build's) have no constexpr vector
+#endif
     GAMESCREENARRAY(const GAMESCREENARRAY&) = delete;
     GAMESCREENARRAY& operator=(const GAMESCREENARRAY&) = delete;
 

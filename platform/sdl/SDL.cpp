@@ -81,27 +81,7 @@ constexpr int32_t SCALINGFLAGS = SDLPLATFORM::RESIZABLE | SDLPLATFORM::INTEGERSC
 
 using PLATFORM::IMAGEDELETER;
 
-// Translated events not yet handed out: one SDL event can make several (a
-// composition up to 20 text events, a run of axis motions up to 12).
-class PENDINGEVENTS {
-public:
-    void PUSH(const EVENT& E) noexcept {
-        if (COUNT < ITEMS.size()) ITEMS[(HEAD + COUNT++) % ITEMS.size()] = E;
-    }
-    bool POP(EVENT& E) noexcept {
-        if (COUNT == 0) return false;
-        E = ITEMS[HEAD];
-        HEAD = (HEAD + 1) % ITEMS.size();
-        --COUNT;
-        return true;
-    }
-    void CLEAR() noexcept { HEAD = COUNT = 0; }
-
-private:
-    std::array<EVENT, 32> ITEMS{};
-    size_t HEAD = 0;
-    size_t COUNT = 0;
-};
+using PLATFORM::PENDINGEVENTS;
 
 struct STATE {
     bool VIDEO = false;   // SDL's video subsystem is up
