@@ -1,14 +1,18 @@
+// ORVEX_NO_COMPRESSED_SOUND builds without the Ogg Vorbis and FLAC decoders
+// (the web build, which has no WebAssembly build of them yet): such files are
+// then refused like any file of an unknown kind.
 #include "DECODE.h"
-
-#include <FLAC/stream_decoder.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#ifndef ORVEX_NO_COMPRESSED_SOUND
+#include <FLAC/stream_decoder.h>
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
+#endif
 
 #include "RESAMPLER.h"
 
@@ -204,6 +208,7 @@ struct PCMREADER::IMPL {
     uint64_t WAVPOS = 0;  // frames read
     std::vector<uint8_t> RAW;
 
+#ifndef ORVEX_NO_COMPRESSED_SOUND
     // Ogg Vorbis
     OggVorbis_File VF{};
     bool VFOPEN = false;
@@ -219,6 +224,7 @@ struct PCMREADER::IMPL {
         if (VFOPEN) ov_clear(&VF);
         if (FLACDEC) FLAC__stream_decoder_delete(FLACDEC);
     }
+#endif
 
     bool OPENWAV();
     bool OPENOGG();
@@ -226,6 +232,8 @@ struct PCMREADER::IMPL {
     int64_t READWAV(float* OUT, int64_t MAX);
     int64_t READOGG(float* OUT, int64_t MAX);
     int64_t READFLAC(float* OUT, int64_t MAX);
+    bool SEEKOGG(int64_t FRAME);
+    bool SEEKFLAC(int64_t FRAME);
 };
 
 bool PCMREADER::IMPL::OPENWAV() {
@@ -246,6 +254,8 @@ int64_t PCMREADER::IMPL::READWAV(float* OUT, int64_t MAX) {
     WAVPOS += N;
     return static_cast<int64_t>(N);
 }
+
+#ifndef ORVEX_NO_COMPRESSED_SOUND
 
 // ---- Ogg Vorbis through vorbisfile, reading from the byte source ----
 
@@ -446,6 +456,28 @@ void FLACERROR(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*
 
 }  // namespace
 
+bool PCMREADER::IMPL::SEEKOGG(int64_t FRAME) { return ov_pcm_seek(&VF, FRAME) == 0; }
+
+bool PCMREADER::IMPL::SEEKFLAC(int64_t FRAME) {
+    DECODED.clear();
+    DECODEDPOS = 0;
+    if (FLAC__stream_decoder_seek_absolute(FLACDEC, static_cast<FLAC__uint64>(FRAME))) return true;
+    // a failed seek leaves the decoder wanting a flush before anything else
+    FLAC__stream_decoder_flush(FLACDEC);
+    return false;
+}
+
+#else
+
+bool PCMREADER::IMPL::OPENOGG() { return false; }
+bool PCMREADER::IMPL::OPENFLAC() { return false; }
+int64_t PCMREADER::IMPL::READOGG(float*, int64_t) { return -1; }
+int64_t PCMREADER::IMPL::READFLAC(float*, int64_t) { return -1; }
+bool PCMREADER::IMPL::SEEKOGG(int64_t) { return false; }
+bool PCMREADER::IMPL::SEEKFLAC(int64_t) { return false; }
+
+#endif  // ORVEX_NO_COMPRESSED_SOUND
+
 PCMREADER::PCMREADER() = default;
 PCMREADER::~PCMREADER() = default;
 
@@ -491,14 +523,8 @@ bool PCMREADER::SEEK(int64_t FRAME) {
             P->WAVPOS = static_cast<uint64_t>(FRAME);
             return P->IN.SEEK(P->WAV.DATAOFFSET + P->WAVPOS * static_cast<uint64_t>(P->WAV.CHANNELS) *
                                                       static_cast<uint64_t>(P->WAV.BITS / 8));
-        case FILEKIND::OGG: return ov_pcm_seek(&P->VF, FRAME) == 0;
-        case FILEKIND::FLAC:
-            P->DECODED.clear();
-            P->DECODEDPOS = 0;
-            if (FLAC__stream_decoder_seek_absolute(P->FLACDEC, static_cast<FLAC__uint64>(FRAME))) return true;
-            // a failed seek leaves the decoder wanting a flush before anything else
-            FLAC__stream_decoder_flush(P->FLACDEC);
-            return false;
+        case FILEKIND::OGG: return P->SEEKOGG(FRAME);
+        case FILEKIND::FLAC: return P->SEEKFLAC(FRAME);
         case FILEKIND::UNKNOWN: break;
     }
     return false;
