@@ -113,9 +113,9 @@ void REALCLOCK(bool ON);
 void ONPRESENT(std::function<void(int64_t TURN)> HOOK);
 /// Number of gfx_unlock calls since the mode was set.
 [[nodiscard]] int64_t PRESENTS();
-/// After this many presents a WINDOWCLOSE is queued once, so that a game
-/// that never ends by itself cannot hang a test; 0 turns the guard off.
-/// Default 100000.
+/// After this many presents a WINDOWCLOSE is queued once, ahead of any events
+/// still waiting, so that a game that never ends by itself cannot hang a
+/// test; 0 turns the guard off. Default 100000.
 void CLOSEAFTER(int64_t TURNS);
 
 // ---- Screen and window -----------------------------------------------------------
