@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     ORVEXBENCH::ADDPNG();
     ORVEXBENCH::ADDTRANSITIONS();
     ORVEXBENCH::ADDTEXT();
+    ORVEXBENCH::ADDAUDIO();
     ORVEXBENCH::ADDLOOP();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

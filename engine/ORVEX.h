@@ -19,3 +19,7 @@
 #include "INPUT/INPUT.h"
 #include "TRANSITIONS/TRANSITIONS.h"
 #include "TEXT/FONT.h"
+#include "AUDIO/MIXER.h"
+#include "AUDIO/SOUND.h"
+#include "AUDIO/MUSIC.h"
+#include "AUDIO/RESAMPLER.h"

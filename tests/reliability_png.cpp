@@ -37,10 +37,10 @@ using namespace ORVEX;
 using ORVEX::GRAPHICS::BITMAP;
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define RELIABILITY_SANITIZED 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define RELIABILITY_SANITIZED 1
 #endif
 #endif

@@ -36,6 +36,8 @@ enum class TAG : uint8_t {
     EVENT = 'E',  // five i32: an event gfx_poll_event handed out (TYPE, then the record's four words)
     FRAME = 'F',  // one u64: FRAMEHASH of the presented screen; ends the turn
     KEYPREFIX = 'K',  // one i32: the PREFIX of the event just before, written when it is not 0
+    SOUNDOPEN = 'O',  // four i32: rate, channels, frames per pull, 1 when the pulls came from a thread
+    SOUNDBLOCK = 'A',  // one u64, one u32: SOUNDHASH of a mixed block and its frames
 };
 
 /// A gfx_set_mode call: the size and flags asked for, and where the pointer
@@ -120,6 +122,53 @@ inline void TEXTBYTEORDER(int32_t TYPE, int32_t* WORDS) noexcept {
     return H;
 }
 
+/// A 64-bit hash of a block of mixed sound: the SAMPLES floats' bytes
+/// (little-endian) in the lanes of FRAMEHASH, as one row, with FRAMES and
+/// CHANNELS as its shape; 0 for no samples.
+[[nodiscard]] inline uint64_t SOUNDHASH(const float* SAMPLES, uint32_t FRAMES, uint32_t CHANNELS) noexcept {
+    using namespace DETAIL;
+    if (!SAMPLES || FRAMES == 0 || CHANNELS == 0) return 0;
+    const uint64_t SHAPE = uint64_t{FRAMES} << 32 | CHANNELS;
+    uint64_t L[4] = {SHAPE + P1, SHAPE + P2, SHAPE ^ P3, SHAPE - P1 + 4};
+    const size_t BYTES = size_t{FRAMES} * CHANNELS * 4;
+    const auto* P = reinterpret_cast<const uint8_t*>(SAMPLES);
+    uint8_t WORD[8];
+    const auto AT = [P, &WORD](size_t I) {
+        // the floats' bytes in little-endian order, whatever the machine's
+        for (size_t K = 0; K < 8; K += 4) {
+            uint32_t BITS;
+            std::memcpy(&BITS, P + I + K, 4);
+            for (size_t B = 0; B < 4; ++B) WORD[K + B] = static_cast<uint8_t>(BITS >> (8 * B));
+        }
+        return LOAD64(WORD);
+    };
+    size_t I = 0;
+    for (; I + 32 <= BYTES; I += 32) {
+        L[0] = ROUND(L[0], AT(I));
+        L[1] = ROUND(L[1], AT(I + 8));
+        L[2] = ROUND(L[2], AT(I + 16));
+        L[3] = ROUND(L[3], AT(I + 24));
+    }
+    for (int LANE = 0; I < BYTES; ++LANE, I += 8) {
+        uint64_t V = 0;
+        if (BYTES - I >= 8) {
+            V = AT(I);
+        } else {  // one float left: four bytes, marked with their count
+            uint32_t BITS;
+            std::memcpy(&BITS, P + I, 4);
+            V = uint64_t{BITS} ^ (uint64_t{4} << 56);
+        }
+        L[LANE] = ROUND(L[LANE], V);
+    }
+    uint64_t H = ROTL(L[0], 1) + ROTL(L[1], 7) + ROTL(L[2], 12) + ROTL(L[3], 18);
+    H ^= H >> 33;
+    H *= P2;
+    H ^= H >> 29;
+    H *= P3;
+    H ^= H >> 32;
+    return H;
+}
+
 // ---- Writing -----------------------------------------------------------------------
 
 /// Appends records to a recording file. Each turn is flushed when its FRAME
@@ -161,6 +210,18 @@ public:
             PUT32(K + 1, static_cast<uint32_t>(E.PREFIX));
             WRITE(K, sizeof K);
         }
+    }
+    void SOUNDOPEN(int32_t RATE, int32_t CHANNELS, int32_t FRAMES, bool THREADED) {
+        uint8_t R[17] = {static_cast<uint8_t>(TAG::SOUNDOPEN)};
+        const int32_t WORDS[4] = {RATE, CHANNELS, FRAMES, THREADED ? 1 : 0};
+        for (int I = 0; I < 4; ++I) PUT32(R + 1 + 4 * I, static_cast<uint32_t>(WORDS[I]));
+        WRITE(R, sizeof R);
+    }
+    void SOUNDBLOCK(uint64_t HASH, uint32_t FRAMES) {
+        uint8_t R[13] = {static_cast<uint8_t>(TAG::SOUNDBLOCK)};
+        PUT64(R + 1, HASH);
+        PUT32(R + 9, FRAMES);
+        WRITE(R, sizeof R);
     }
     void FRAME(uint64_t HASH) {
         uint8_t R[9] = {static_cast<uint8_t>(TAG::FRAME)};
@@ -206,12 +267,23 @@ private:
 
 // ---- Reading -----------------------------------------------------------------------
 
+/// One block of mixed sound as recorded.
+struct SOUNDBLOCK {
+    uint64_t HASH = 0;
+    uint32_t FRAMES = 0;
+};
+
 /// The records of one turn, in the order the game asked for them by kind.
 struct TURN {
     std::vector<REPLAY::MODE> MODES;
     std::vector<double> TIMERS;
     std::vector<double> SEEDS;
     std::vector<ENGINE::EVENT> EVENTS;
+    std::vector<REPLAY::SOUNDBLOCK> BLOCKS;  // the sound mixed in the turn
+    /// The turn's sound was mixed on the game's clock (the last sound output
+    /// opened so far pulled from within the game's calls), so a replay mixes
+    /// the same blocks in it and compares them.
+    bool SOUNDONCLOCK = false;
     bool PRESENTED = false;  // a FRAME record ends the turn (all but a last, unfinished one)
     uint64_t HASH = 0;
 };
@@ -221,6 +293,8 @@ struct SESSION {
     /// The file ended inside a record (a session that crashed while writing);
     /// everything before that record was read.
     bool TRUNCATED = false;
+    /// Some turn's sound was mixed on the game's clock (TURN::SOUNDONCLOCK).
+    bool SOUNDONCLOCK = false;
     /// Turns that ended with a presented frame.
     [[nodiscard]] int64_t FRAMES() const noexcept {
         int64_t N = 0;
@@ -262,11 +336,13 @@ inline size_t PAYLOAD(uint8_t KIND) noexcept {
         case TAG::SEED:
         case TAG::FRAME: return 8;
         case TAG::KEYPREFIX: return 4;
+        case TAG::SOUNDOPEN: return 16;
+        case TAG::SOUNDBLOCK: return 12;
     }
     return SIZE_MAX;
 }
 inline bool EMPTY(const TURN& T) noexcept {
-    return T.MODES.empty() && T.TIMERS.empty() && T.SEEDS.empty() && T.EVENTS.empty();
+    return T.MODES.empty() && T.TIMERS.empty() && T.SEEDS.empty() && T.EVENTS.empty() && T.BLOCKS.empty();
 }
 }  // namespace DETAIL
 
@@ -306,6 +382,7 @@ public:
     /// whether it ended inside a record) or is damaged (STATUS() says how).
     bool NEXT(TURN& T) {
         T = TURN{};
+        T.SOUNDONCLOCK = ONCLOCK;
         if (STATE != READSTATUS::OK || ENDED) return false;
         try {
             for (size_t RECORDS = 1;; ++RECORDS) {
@@ -377,7 +454,7 @@ private:
     }
 
     // Adds one record to the turn; true when it ends the turn.
-    static bool ADD(TURN& T, uint8_t KIND, const uint8_t* P) {
+    bool ADD(TURN& T, uint8_t KIND, const uint8_t* P) {
         using namespace DETAIL;
         int32_t W[5] = {};
         if (PAYLOAD(KIND) == 20) {
@@ -398,6 +475,11 @@ private:
             case TAG::KEYPREFIX:
                 if (!T.EVENTS.empty()) T.EVENTS.back().PREFIX = static_cast<int32_t>(GET32(P));
                 break;
+            case TAG::SOUNDOPEN:
+                ONCLOCK = GET32(P + 12) == 0;
+                T.SOUNDONCLOCK = ONCLOCK;
+                break;
+            case TAG::SOUNDBLOCK: T.BLOCKS.push_back({LOAD64(P), GET32(P + 8)}); break;
             case TAG::FRAME:
                 T.PRESENTED = true;
                 T.HASH = LOAD64(P);
@@ -414,13 +496,17 @@ private:
     READSTATUS STATE = READSTATUS::CANNOTOPEN;
     bool CUT = false;
     bool ENDED = false;
+    bool ONCLOCK = false;  // the last sound output opened pulled on the game's clock
 };
 
 namespace DETAIL {
 inline READSTATUS COLLECT(READER& IN, SESSION& OUT) {
     OUT = SESSION{};
     try {
-        for (TURN T; IN.NEXT(T);) OUT.TURNS.push_back(std::move(T));
+        for (TURN T; IN.NEXT(T);) {
+            OUT.SOUNDONCLOCK = OUT.SOUNDONCLOCK || T.SOUNDONCLOCK;
+            OUT.TURNS.push_back(std::move(T));
+        }
     } catch (const std::bad_alloc&) {
         OUT = SESSION{};
         return READSTATUS::OUTOFMEMORY;

@@ -11,6 +11,7 @@
 #include "../common/RANDOM.h"
 #include "../common/REPLAY.h"
 #include "../common/TEXTEVENTS.h"
+#include "HEADLESSAUDIO.h"
 
 namespace ORVEX::HEADLESS {
 
@@ -73,6 +74,8 @@ struct STATE {
     size_t TAKENTIMERS = 0;
     size_t TAKENSEEDS = 0;
     size_t TAKENEVENTS = 0;
+    size_t TAKENBLOCKS = 0;     // sound blocks mixed in this turn
+    int64_t PLAYEDBLOCKS = 0;   // and in the whole replay
     double LASTREADING = 0.0;
     int64_t PLAYED = 0;
     REPLAYRESULT RESULT;
@@ -133,6 +136,12 @@ void ENDREPLAYTURN(uint64_t HASH) {
     auto& ST = S();
     const REPLAY::TURN* T = REPLAYTURN();
     if (T && T->PRESENTED) {
+        // Blocks are mixed when the replayed clock readings reach them; the
+        // loop's last turn sleeps without reading the clock again, so what
+        // the recording holds beyond that is mixed now.
+        if (T->SOUNDONCLOCK) {
+            for (size_t N = ST.TAKENBLOCKS; N < T->BLOCKS.size(); ++N) PULLAUDIO(1);
+        }
         const std::pair<const char*, std::pair<size_t, size_t>> COUNTS[] = {
             {"screen modes", {ST.TAKENMODES, T->MODES.size()}},
             {"clock readings", {ST.TAKENTIMERS, T->TIMERS.size()}},
@@ -141,6 +150,9 @@ void ENDREPLAYTURN(uint64_t HASH) {
         };
         for (const auto& [WHAT, N] : COUNTS) {
             if (N.first != N.second) DIVERGE(COUNTED(WHAT, N.first, N.second), T->HASH, HASH);
+        }
+        if (T->SOUNDONCLOCK && ST.TAKENBLOCKS != T->BLOCKS.size()) {
+            DIVERGE(COUNTED("sound blocks", ST.TAKENBLOCKS, T->BLOCKS.size()), T->HASH, HASH);
         }
         if (T->HASH != HASH) DIVERGE("the presented frame differs", T->HASH, HASH);
     } else {
@@ -152,7 +164,7 @@ void ENDREPLAYTURN(uint64_t HASH) {
         PUSHWINDOW(WINDOWEVENT::WINDOWCLOSE);
     }
     ++ST.TURN;
-    ST.TAKENMODES = ST.TAKENTIMERS = ST.TAKENSEEDS = ST.TAKENEVENTS = 0;
+    ST.TAKENMODES = ST.TAKENTIMERS = ST.TAKENSEEDS = ST.TAKENEVENTS = ST.TAKENBLOCKS = 0;
     if (ST.HAVETURN) ST.HAVETURN = ST.PLAYBACK.NEXT(ST.PLAYING);
 }
 
@@ -195,7 +207,10 @@ EVENT PADEVENT(INPUTEVENT KIND, int32_t PAD, int32_t CONTROL, int32_t VALUE) {
 
 }  // namespace
 
-void RESET() { S() = STATE{}; }
+void RESET() {
+    DETAIL::AUDIORESET();
+    S() = STATE{};
+}
 
 void PUSHEVENT(const ENGINE::EVENT& EVENT) {
     auto& ST = S();
@@ -284,7 +299,10 @@ size_t QUEUED() { return S().QUEUE.size(); }
 void WARPEVENTS(bool ON) { S().WARPEVENTS = ON; }
 
 double TIME() { return CLOCKNOW(); }
-void ADVANCE(double SECONDS) { S().CLOCK += SECONDS; }
+void ADVANCE(double SECONDS) {
+    S().CLOCK += SECONDS;
+    DETAIL::AUDIOCLOCK(CLOCKNOW());
+}
 void REALCLOCK(bool ON) {
     S().REALCLOCK = ON;
     S().EPOCH = std::chrono::steady_clock::now();
@@ -326,10 +344,40 @@ bool RECORD(const std::string& FILE) {
         ST.RECORDER.MODE({static_cast<int32_t>(ST.SCREEN->width), static_cast<int32_t>(ST.SCREEN->height),
                           ST.MODEFLAGS, ST.POINTERX, ST.POINTERY});
     }
+    int32_t RATE = 0, CHANNELS = 0, FRAMES = 0, THREADED = 0;
+    snd_format(&RATE, &CHANNELS, &FRAMES, &THREADED);
+    if (RATE != 0) ST.RECORDER.SOUNDOPEN(RATE, CHANNELS, FRAMES, THREADED != 0);
     return true;
 }
 
 bool STOPRECORDING() { return S().RECORDER.CLOSE(); }
+
+namespace DETAIL {
+
+void SOUNDOPENED(int32_t RATE, int32_t CHANNELS, int32_t FRAMES, bool THREADED) {
+    if (S().RECORDER.ISOPEN()) S().RECORDER.SOUNDOPEN(RATE, CHANNELS, FRAMES, THREADED);
+}
+
+// A mixed block against the recording: replays of sound mixed on the clock
+// mix the same blocks in the same turns.
+void SOUNDMIXED(const float* SAMPLES, int32_t FRAMES, int32_t CHANNELS) {
+    auto& ST = S();
+    const REPLAY::TURN* T = REPLAYTURN();
+    const bool COMPARE = T && T->SOUNDONCLOCK;
+    if (!ST.RECORDER.ISOPEN() && !COMPARE) return;
+    const auto N = static_cast<uint32_t>(FRAMES);
+    const uint64_t HASH = REPLAY::SOUNDHASH(SAMPLES, N, static_cast<uint32_t>(CHANNELS));
+    if (ST.RECORDER.ISOPEN()) ST.RECORDER.SOUNDBLOCK(HASH, N);
+    if (!COMPARE) return;
+    const size_t I = ST.TAKENBLOCKS++;
+    ++ST.PLAYEDBLOCKS;
+    if (I < T->BLOCKS.size() && (T->BLOCKS[I].HASH != HASH || T->BLOCKS[I].FRAMES != N)) {
+        DIVERGE("block " + std::to_string(ST.PLAYEDBLOCKS) + " of the mixed sound (the turn's " +
+                std::to_string(I + 1) + ") differs from the recorded one");
+    }
+}
+
+}  // namespace DETAIL
 
 bool REPLAY(const std::string& FILE) {
     // A first pass checks the whole file and counts its frames in the memory
@@ -349,7 +397,8 @@ bool REPLAY(const std::string& FILE) {
     ST.PLAYBACK = std::move(PLAYBACK);
     ST.PLAYING = std::move(FIRST);
     ST.HAVETURN = HAVETURN;
-    ST.TURN = ST.TAKENMODES = ST.TAKENTIMERS = ST.TAKENSEEDS = ST.TAKENEVENTS = 0;
+    ST.TURN = ST.TAKENMODES = ST.TAKENTIMERS = ST.TAKENSEEDS = ST.TAKENEVENTS = ST.TAKENBLOCKS = 0;
+    ST.PLAYEDBLOCKS = 0;
     ST.LASTREADING = 0.0;
     ST.PLAYED = 0;
     ST.RESULT = REPLAYRESULT{};
@@ -501,6 +550,7 @@ double sys_timer() {
     }
     const double NOW = ORVEX::HEADLESS::CLOCKNOW();
     if (ST.RECORDER.ISOPEN()) ST.RECORDER.TIMER(NOW);
+    ORVEX::HEADLESS::DETAIL::AUDIOCLOCK(NOW);
     return NOW;
 }
 
@@ -511,6 +561,7 @@ void sys_sleep(int32_t milliseconds, int32_t /*flag*/) {
     } else {
         S().CLOCK += milliseconds / 1000.0;
     }
+    ORVEX::HEADLESS::DETAIL::AUDIOCLOCK(ORVEX::HEADLESS::CLOCKNOW());
 }
 
 void sys_randomize(double seed, int32_t /*algorithm*/) {
