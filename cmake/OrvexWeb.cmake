@@ -104,6 +104,14 @@ orvex_component(webdeps TARGET orvex_web_png EXPORT orvex_web_png orvex_web_zlib
 
 # Text: FreeType, HarfBuzz and FriBiDi from Debian's sources too.
 orvex_text_from_debian(orvex_web)
+# FreeType flattens curves one way on 64-bit x86 and ARM hosts and another
+# elsewhere, which puts some glyph edges one step of coverage apart. With
+# SIMD the web build takes the x86-64 way (FreeType's SSE2 code, which
+# Emscripten carries over to WebAssembly SIMD), so text draws here as it
+# does natively (tests/web/examples.test.mjs).
+if(ORVEX_WEB_SIMD)
+  target_compile_options(orvex_web_freetype PRIVATE -msse2)
+endif()
 orvex_component(webtext TARGET orvex_web_freetype EXPORT orvex_web_freetype orvex_web_harfbuzz orvex_web_fribidi
   LIBS orvex_web_freetype orvex_web_harfbuzz orvex_web_fribidi)
 
