@@ -55,6 +55,7 @@ void ADDIMAGEOPS();
 void ADDRESIZE();
 void ADDPNG();
 void ADDTRANSITIONS();
+void ADDSHAPES();
 void ADDLOOP();  // last: it runs the engine's main loop, once per process
 
 }  // namespace ORVEXBENCH

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     ORVEXBENCH::ADDRESIZE();
     ORVEXBENCH::ADDPNG();
     ORVEXBENCH::ADDTRANSITIONS();
+    ORVEXBENCH::ADDSHAPES();
     ORVEXBENCH::ADDLOOP();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
