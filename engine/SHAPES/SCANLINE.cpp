@@ -275,10 +275,18 @@ void ADDARCBAND(const BANDOUT& OUT, const EDGE& E, double YA, double YB, double 
         PX = QX;
         PY = QY;
     };
-    if (XB > XA) {
-        for (double K = std::floor(XA) + 1.0; K < XB; K += 1.0) PIECETO(K, std::clamp(ARCY(E, K), PY, YB));
-    } else {
-        for (double K = std::ceil(XA) - 1.0; K > XB; K -= 1.0) PIECETO(K, std::clamp(ARCY(E, K), PY, YB));
+    // the crossings of whole x, a block at a time: their y values first (the
+    // square roots do not wait on each other), then the pieces
+    constexpr int32_t BLOCKSIZE = 32;
+    double KX[BLOCKSIZE], KY[BLOCKSIZE];
+    const double STEPX = XB > XA ? 1.0 : -1.0;
+    double K = XB > XA ? std::floor(XA) + 1.0 : std::ceil(XA) - 1.0;
+    const auto BEFOREEND = [&](double V) { return XB > XA ? V < XB : V > XB; };
+    while (BEFOREEND(K)) {
+        int32_t N = 0;
+        for (; N < BLOCKSIZE && BEFOREEND(K); ++N, K += STEPX) KX[N] = K;
+        for (int32_t I = 0; I < N; ++I) KY[I] = ARCY(E, KX[I]);
+        for (int32_t I = 0; I < N; ++I) PIECETO(KX[I], std::clamp(KY[I], PY, YB));
     }
     PIECETO(XB, YB);
 }
