@@ -4,8 +4,10 @@
 // items_per_second (pixels, or turns of the loop) of each pair and divides.
 #pragma once
 
-#include <PLATFORM.h>
+#include <ORVEX.h>
 #include <benchmark/benchmark.h>
+
+#include "PICTURES.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,25 +23,6 @@ struct PICTURESIZE {
 };
 
 inline constexpr PICTURESIZE SIZES[] = {{640, 480, "640x480"}, {1920, 1080, "1920x1080"}};
-
-struct IMAGEDELETER {
-    void operator()(gfx_image* P) const noexcept { gfx_image_destroy(P); }
-};
-using IMAGE = std::unique_ptr<gfx_image, IMAGEDELETER>;
-
-/// Opens the headless screen once: image buffers need a screen mode.
-void NEEDSCREEN();
-
-/// A source picture: colour gradients with noise, and alpha that is 0 on a
-/// fifth of the pixels, 255 on another fifth and anything between on the
-/// rest; one pixel in sixteen is the mask colour. The same seed gives the
-/// same picture.
-IMAGE SOURCEPICTURE(int32_t W, int32_t H, uint32_t SEED = 1);
-/// A destination picture: opaque, different gradients and noise.
-IMAGE TARGETPICTURE(int32_t W, int32_t H, uint32_t SEED = 2);
-
-/// Pixels of the image, as uint32_t (rows are IMAGE->pitch bytes apart).
-uint32_t* ROW(gfx_image* IMG, int32_t Y);
 
 /// Registers CASE/SIZE/WHO with pixels per second (W x H per iteration).
 void ADD(const std::string& CASE, const PICTURESIZE& SIZE, const std::string& WHO,

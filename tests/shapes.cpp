@@ -4,7 +4,7 @@
 // BLENDER's callbacks, and clipping with hostile coordinates.
 #include <gtest/gtest.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 #include <cmath>

@@ -4,7 +4,7 @@
 // frame animations on the headless clock.
 #include <gtest/gtest.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 #include <cmath>

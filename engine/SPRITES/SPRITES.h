@@ -1,61 +1,62 @@
-// Transformed sprites, sprite sheets and frame animations.
-//
-//     SPRITES::SPRITESHEET SHEET(SHIPS);          // SHIPS: a loaded BITMAP
-//     SHEET.GRID(32, 32);                          // frames 1, 2, ... row by row
-//     SPRITES::SPRITE SHIP;
-//     SHIP.FRAME(SHEET, 1);                        // pivot at the frame's centre
-//     SHIP.ANGLE(HEADING);                         // degrees, clockwise
-//     SHIP.FILTER(SPRITES::SAMPLING::BILINEAR);
-//     SHIP.DRAWTO(DEST, X, Y);                     // the pivot lands on (X, Y)
-//
-// The rules, which the tests hold the drawing to:
-//
-// Placement. The sprite is the FRAME rectangle of its image (a width or
-// height below 1 means the image's full width or height; the part outside
-// the image is cut off). Frame pixel (i, j) is the square [i, i + 1) x
-// [j, j + 1) of frame space, and PIVOT is a point of it. A frame point p is
-// put on the target at (X, Y) + R (SCALEX (p.x - PIVOT.x), SCALEY (p.y -
-// PIVOT.y)), where R turns clockwise on the screen by ANGLE degrees:
-// (x, y) -> (x cos a - y sin a, x sin a + y cos a). Negative scales mirror.
-// At multiples of 90 degrees cos and sin are exactly 0 and 1.
-//
-// Inverse mapping. Target pixel (x, y) reads the frame at
-//     u = PIVOT.x + ( c dx + s dy) / SCALEX
-//     v = PIVOT.y + (-s dx + c dy) / SCALEY,   (dx, dy) = (x + 1/2 - X, y + 1/2 - Y),
-// held as fixed-point numbers with 32 fraction bits: U = U0 + x UX + y UY,
-// where UX = round(2^32 c / SCALEX), UY = round(2^32 s / SCALEX) and U0 is
-// u at pixel (0, 0), computed in double precision and rounded the same way
-// (V likewise); the sum is exact.
-//
-// NEAREST (the default). The pixels whose centres lie inside the placed frame
-// (the aliased rule of SHAPES.h, so that sprites which tile the plane still
-// tile it on the target) take texel (floor U, floor V), clamped into the
-// frame. The source pixel is that texel with its alpha times OPACITY / 255,
-// rounded. With MASKED on, texels of the mask colour (low 24 bits 0xFF00FF)
-// leave their pixels as they are.
-//
-// BILINEAR. Every pixel the placed frame covers (the anti-aliased rule of
-// SHAPES.h: its coverage level is the exact area, so the sprite's edges are
-// anti-aliased at any angle and scale) mixes the four texels around
-// (U - 1/2, V - 1/2), texels beyond the frame's edges repeating the edge ones.
-// Each texel is premultiplied (each colour channel c x a / 255, rounded; a
-// masked texel is 0), and each channel is mixed with the 8 fraction bits fx
-// and fy below the sample point, across and then down, rounding each time:
-// t = ((256 - fx) p00 + fx p10 + 128) >> 8, b the same of the lower pair, and
-// ((256 - fy) t + fy b + 128) >> 8. Every channel of the mix is then
-// multiplied by k / 255 and rounded, k = OPACITY x level / 255 rounded.
-//
-// Modes. METHOD combines the source pixel with the target as in SHAPES.h:
-// PSET, ALPHA (the default; a premultiplied bilinear source puts each channel
-// at p + d x (255 - a) / 255, rounded), ADD and the thirty blend modes (which,
-// like PSET, take a bilinear source with its colour divided back by its
-// alpha: c x 255 / a, rounded). Other modes draw nothing.
-//
-// Bad input. An empty image, an image or target that is not 32-bit, an empty
-// frame, a number that is not finite, or a scale whose size is below 2^-12
-// (0 included) draws nothing; a scale beyond 2^24 counts as 2^24 (with its
-// sign). The work done is that of the target pixels covered, whatever the
-// position.
+/// \file
+/// Transformed sprites, sprite sheets and frame animations.
+///
+///     SPRITES::SPRITESHEET SHEET(SHIPS);          // SHIPS: a loaded BITMAP
+///     SHEET.GRID(32, 32);                          // frames 1, 2, ... row by row
+///     SPRITES::SPRITE SHIP;
+///     SHIP.FRAME(SHEET, 1);                        // pivot at the frame's centre
+///     SHIP.ANGLE(HEADING);                         // degrees, clockwise
+///     SHIP.FILTER(SPRITES::SAMPLING::BILINEAR);
+///     SHIP.DRAWTO(DEST, X, Y);                     // the pivot lands on (X, Y)
+///
+/// The rules, which the tests hold the drawing to:
+///
+/// Placement. The sprite is the FRAME rectangle of its image (a width or
+/// height below 1 means the image's full width or height; the part outside
+/// the image is cut off). Frame pixel (i, j) is the square [i, i + 1) x
+/// [j, j + 1) of frame space, and PIVOT is a point of it. A frame point p is
+/// put on the target at (X, Y) + R (SCALEX (p.x - PIVOT.x), SCALEY (p.y -
+/// PIVOT.y)), where R turns clockwise on the screen by ANGLE degrees:
+/// (x, y) -> (x cos a - y sin a, x sin a + y cos a). Negative scales mirror.
+/// At multiples of 90 degrees cos and sin are exactly 0 and 1.
+///
+/// Inverse mapping. Target pixel (x, y) reads the frame at
+///     u = PIVOT.x + ( c dx + s dy) / SCALEX
+///     v = PIVOT.y + (-s dx + c dy) / SCALEY,   (dx, dy) = (x + 1/2 - X, y + 1/2 - Y),
+/// held as fixed-point numbers with 32 fraction bits: U = U0 + x UX + y UY,
+/// where UX = round(2^32 c / SCALEX), UY = round(2^32 s / SCALEX) and U0 is
+/// u at pixel (0, 0), computed in double precision and rounded the same way
+/// (V likewise); the sum is exact.
+///
+/// NEAREST (the default). The pixels whose centres lie inside the placed frame
+/// (the aliased rule of SHAPES.h, so that sprites which tile the plane still
+/// tile it on the target) take texel (floor U, floor V), clamped into the
+/// frame. The source pixel is that texel with its alpha times OPACITY / 255,
+/// rounded. With MASKED on, texels of the mask colour (low 24 bits 0xFF00FF)
+/// leave their pixels as they are.
+///
+/// BILINEAR. Every pixel the placed frame covers (the anti-aliased rule of
+/// SHAPES.h: its coverage level is the exact area, so the sprite's edges are
+/// anti-aliased at any angle and scale) mixes the four texels around
+/// (U - 1/2, V - 1/2), texels beyond the frame's edges repeating the edge ones.
+/// Each texel is premultiplied (each colour channel c x a / 255, rounded; a
+/// masked texel is 0), and each channel is mixed with the 8 fraction bits fx
+/// and fy below the sample point, across and then down, rounding each time:
+/// t = ((256 - fx) p00 + fx p10 + 128) >> 8, b the same of the lower pair, and
+/// ((256 - fy) t + fy b + 128) >> 8. Every channel of the mix is then
+/// multiplied by k / 255 and rounded, k = OPACITY x level / 255 rounded.
+///
+/// Modes. METHOD combines the source pixel with the target as in SHAPES.h:
+/// PSET, ALPHA (the default; a premultiplied bilinear source puts each channel
+/// at p + d x (255 - a) / 255, rounded), ADD and the thirty blend modes (which,
+/// like PSET, take a bilinear source with its colour divided back by its
+/// alpha: c x 255 / a, rounded). Other modes draw nothing.
+///
+/// Bad input. An empty image, an image or target that is not 32-bit, an empty
+/// frame, a number that is not finite, or a scale whose size is below 2^-12
+/// (0 included) draws nothing; a scale beyond 2^24 counts as 2^24 (with its
+/// sign). The work done is that of the target pixels covered, whatever the
+/// position.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // left under the keyboard. ORVEX_UPDATE_GOLDEN=1 rewrites them.
 #include <gtest/gtest.h>
 
-#include <TESTING.h>
+#include <orvex/TESTING.h>
 
 #define main ORVEX_SHAPES_EXAMPLE_MAIN
 #include "main.cpp"

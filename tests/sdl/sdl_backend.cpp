@@ -10,8 +10,8 @@
 #include <set>
 #include <vector>
 
-#include "PLATFORM.h"
-#include "SDLKEYS.h"
+#include "../../engine/PLATFORM.h"
+#include "../../platform/sdl/SDLKEYS.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // pixel clipped by the polygon, level for level.
 #include <gtest/gtest.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 #include <cairo.h>
 
