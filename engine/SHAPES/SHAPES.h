@@ -122,33 +122,51 @@ public:
     explicit CANVAS(gfx_image* TARGET) noexcept : PIMAGE(TARGET) {}
 
     /// The colour, alpha in the top byte; starts opaque white.
+    ///@{
     [[nodiscard]] uint32_t COLOR() const noexcept { return NCOLOR; }
     void COLOR(uint32_t ARGB) noexcept { NCOLOR = ARGB; }
+    ///@}
     /// The drawing mode; starts as ALPHA.
+    ///@{
     [[nodiscard]] GRAPHICS::RASTEROP METHOD() const noexcept { return EMETHOD; }
     void METHOD(GRAPHICS::RASTEROP M) noexcept { EMETHOD = M; }
+    ///@}
     /// Exact area coverage (TRUE) or hard pixel edges (FALSE, the default).
+    ///@{
     [[nodiscard]] BOOLEAN ANTIALIAS() const noexcept { return BANTIALIAS; }
     void ANTIALIAS(BOOLEAN ON) noexcept { BANTIALIAS = ON; }
+    ///@}
     /// The width of outlines in pixels; starts at 1.
+    ///@{
     [[nodiscard]] double THICKNESS() const noexcept { return DTHICKNESS; }
     void THICKNESS(double T) noexcept { DTHICKNESS = T; }
+    ///@}
     /// The ends of open outlines; starts as BUTT.
+    ///@{
     [[nodiscard]] LINECAP CAP() const noexcept { return ECAP; }
     void CAP(LINECAP C) noexcept { ECAP = C; }
+    ///@}
     /// The corners of outlines; starts as MITER.
+    ///@{
     [[nodiscard]] LINEJOIN JOIN() const noexcept { return EJOIN; }
     void JOIN(LINEJOIN J) noexcept { EJOIN = J; }
+    ///@}
     /// Longest miter, in half thicknesses; starts at 10.
+    ///@{
     [[nodiscard]] double MITERLIMIT() const noexcept { return DMITERLIMIT; }
     void MITERLIMIT(double LIMIT) noexcept { DMITERLIMIT = LIMIT; }
+    ///@}
     /// The fill rule of FILLPOLYGON; starts as NONZERO.
+    ///@{
     [[nodiscard]] FILLRULE WINDING() const noexcept { return EWINDING; }
     void WINDING(FILLRULE R) noexcept { EWINDING = R; }
+    ///@}
     /// The rectangle drawing may change, within the target. A width or height
     /// below 1 lifts the clip (the whole target); it starts lifted.
+    ///@{
     [[nodiscard]] MATH::RECT CLIP() const noexcept { return RCLIP; }
     void CLIP(const MATH::RECT& R) noexcept { RCLIP = R; }
+    ///@}
 
     /// One pixel.
     void POINT(int32_t X, int32_t Y) const;
@@ -156,47 +174,65 @@ public:
     void POINT(double X, double Y) const;
 
     /// A line from one end point to the other.
+    ///@{
     void LINE(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) const;
     void LINE(double X1, double Y1, double X2, double Y2) const;
+    ///@}
     /// Lines through COUNT points, joined at the inner ones.
+    ///@{
     void POLYLINE(const MATH::POINT* PTS, int32_t COUNT) const;
     void POLYLINE(const MATH::POINTF* PTS, int32_t COUNT) const;
+    ///@}
 
     /// A rectangle's outline and its inside.
+    ///@{
     void RECTANGLE(int32_t X, int32_t Y, int32_t W, int32_t H) const;
     void RECTANGLE(double X, double Y, double W, double H) const;
     void FILLRECTANGLE(int32_t X, int32_t Y, int32_t W, int32_t H) const;
     void FILLRECTANGLE(double X, double Y, double W, double H) const;
+    ///@}
     /// A rectangle with corners rounded to RADIUS (at most half the shorter side).
+    ///@{
     void ROUNDRECTANGLE(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t RADIUS) const;
     void ROUNDRECTANGLE(double X, double Y, double W, double H, double RADIUS) const;
     void FILLROUNDRECTANGLE(int32_t X, int32_t Y, int32_t W, int32_t H, int32_t RADIUS) const;
     void FILLROUNDRECTANGLE(double X, double Y, double W, double H, double RADIUS) const;
+    ///@}
 
     /// A circle and a disc about (CX, CY).
+    ///@{
     void CIRCLE(int32_t CX, int32_t CY, int32_t R) const;
     void CIRCLE(double CX, double CY, double R) const;
     void FILLCIRCLE(int32_t CX, int32_t CY, int32_t R) const;
     void FILLCIRCLE(double CX, double CY, double R) const;
+    ///@}
     /// An axis-aligned ellipse with radii RX and RY.
+    ///@{
     void ELLIPSE(int32_t CX, int32_t CY, int32_t RX, int32_t RY) const;
     void ELLIPSE(double CX, double CY, double RX, double RY) const;
     void FILLELLIPSE(int32_t CX, int32_t CY, int32_t RX, int32_t RY) const;
     void FILLELLIPSE(double CX, double CY, double RX, double RY) const;
+    ///@}
     /// The part of an ellipse's outline from angle START over SWEEP degrees.
+    ///@{
     void ARC(int32_t CX, int32_t CY, int32_t RX, int32_t RY, double START, double SWEEP) const;
     void ARC(double CX, double CY, double RX, double RY, double START, double SWEEP) const;
+    ///@}
     /// A pie slice: the centre joined to such an arc.
+    ///@{
     void PIE(int32_t CX, int32_t CY, int32_t RX, int32_t RY, double START, double SWEEP) const;
     void PIE(double CX, double CY, double RX, double RY, double START, double SWEEP) const;
     void FILLPIE(int32_t CX, int32_t CY, int32_t RX, int32_t RY, double START, double SWEEP) const;
     void FILLPIE(double CX, double CY, double RX, double RY, double START, double SWEEP) const;
+    ///@}
 
     /// A closed polygon's outline and its inside (by WINDING).
+    ///@{
     void POLYGON(const MATH::POINT* PTS, int32_t COUNT) const;
     void POLYGON(const MATH::POINTF* PTS, int32_t COUNT) const;
     void FILLPOLYGON(const MATH::POINT* PTS, int32_t COUNT) const;
     void FILLPOLYGON(const MATH::POINTF* PTS, int32_t COUNT) const;
+    ///@}
 
 private:
     GRAPHICS::BITMAP* PTARGET = nullptr;

@@ -89,40 +89,58 @@ public:
     SPRITE(const GRAPHICS::BITMAP& IMAGE, const MATH::RECT& FRAMERECT) noexcept;
 
     /// The bitmap the frames come from (null when none).
+    ///@{
     [[nodiscard]] const GRAPHICS::BITMAP* IMAGE() const noexcept { return PIMAGE; }
     void IMAGE(const GRAPHICS::BITMAP& BMP) noexcept { PIMAGE = &BMP; }
+    ///@}
     /// The rectangle of the image drawn. Setting it keeps the pivot.
+    ///@{
     [[nodiscard]] MATH::RECT FRAME() const noexcept { return RFRAME; }
     void FRAME(const MATH::RECT& R) noexcept { RFRAME = R; }
+    ///@}
     /// Takes frame NUMBER of SHEET: its image and rectangle (an unknown
     /// number gives an empty frame, which draws nothing). Keeps the pivot.
     void FRAME(const SPRITESHEET& SHEET, int32_t NUMBER) noexcept;
     /// The point of the frame, in frame pixels, that lands on the drawing
     /// position and that rotation and scale turn about.
+    ///@{
     [[nodiscard]] MATH::POINTF PIVOT() const noexcept { return PPIVOT; }
     void PIVOT(const MATH::POINTF& P) noexcept { PPIVOT = P; }
+    ///@}
     /// Rotation in degrees, clockwise on the screen.
+    ///@{
     [[nodiscard]] double ANGLE() const noexcept { return DANGLE; }
     void ANGLE(double DEGREES) noexcept { DANGLE = DEGREES; }
+    ///@}
     /// Horizontal and vertical scale (negative: mirrored); both start at 1.
+    ///@{
     [[nodiscard]] double SCALEX() const noexcept { return DSCALEX; }
     void SCALEX(double S) noexcept { DSCALEX = S; }
     [[nodiscard]] double SCALEY() const noexcept { return DSCALEY; }
     void SCALEY(double S) noexcept { DSCALEY = S; }
+    ///@}
     /// Sets both scales.
     void SCALE(double S) noexcept { DSCALEX = DSCALEY = S; }
     /// Nearest texel or bilinear mix; starts as NEAREST.
+    ///@{
     [[nodiscard]] SAMPLING FILTER() const noexcept { return EFILTER; }
     void FILTER(SAMPLING S) noexcept { EFILTER = S; }
+    ///@}
     /// Opacity over the texels' own alpha, 0 to 255; starts at 255.
+    ///@{
     [[nodiscard]] uint8_t OPACITY() const noexcept { return NOPACITY; }
     void OPACITY(uint8_t A) noexcept { NOPACITY = A; }
+    ///@}
     /// The drawing mode; starts as ALPHA.
+    ///@{
     [[nodiscard]] GRAPHICS::RASTEROP METHOD() const noexcept { return EMETHOD; }
     void METHOD(GRAPHICS::RASTEROP M) noexcept { EMETHOD = M; }
+    ///@}
     /// Whether texels of the mask colour are transparent; starts FALSE.
+    ///@{
     [[nodiscard]] BOOLEAN MASKED() const noexcept { return BMASKED; }
     void MASKED(BOOLEAN ON) noexcept { BMASKED = ON; }
+    ///@}
 
     /// Draws the sprite with its pivot at (X, Y) onto DEST (null: the screen).
     void DRAWTO(gfx_image* DEST, double X, double Y) const;
@@ -209,8 +227,10 @@ public:
     FRAMEANIMATION() = default;
 
     /// Shows NUMBERS[0 .. COUNT) in turn; stops a playing animation.
+    ///@{
     void FRAMES(const int32_t* NUMBERS, int32_t COUNT);
     void FRAMES(std::initializer_list<int32_t> NUMBERS);
+    ///@}
     /// Shows FIRST to LAST one by one, upwards or downwards; a range of more
     /// than 65536 frames leaves the list empty.
     void RANGE(int32_t FIRST, int32_t LAST);
