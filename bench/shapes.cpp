@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -163,213 +164,167 @@ constexpr uint8_t CR = 0xE0, CG = 0x80, CB = 0x40, CA = 0xC0;
 
 void CAIROCOLOR(cairo_t* C) { cairo_set_source_rgba(C, CR / 255.0, CG / 255.0, CB / 255.0, CA / 255.0); }
 
+
+/// Registers CASE/SIZE/WHO: SETUP(target) readies a peer on a fresh target
+/// picture and returns the drawing of one scene, ITEMS items each time.
+template <class MAKE>
+void SCENE(const std::string& CASE, const PICTURESIZE& S, const std::string& WHO, int64_t ITEMS, MAKE SETUP) {
+    ADD(CASE, S, WHO, [S, ITEMS, SETUP](benchmark::State& STATE) {
+        IMAGE DST = TARGETPICTURE(S.W, S.H);
+        auto DRAW = SETUP(DST.get());
+        for (auto _ : STATE) {
+            DRAW();
+            benchmark::ClobberMemory();
+        }
+        COUNT(STATE, ITEMS);
+    });
+}
+
+/// The engine's canvas on the target, anti-aliased or not.
+std::shared_ptr<CANVAS> ENGINECANVAS(gfx_image* DST, bool AA, uint32_t C = COLOR) {
+    auto CV = std::make_shared<CANVAS>(DST);
+    CV->COLOR(C);
+    CV->ANTIALIAS(ORVEX::TOBOOLEAN(AA));
+    return CV;
+}
+
+std::shared_ptr<CAIRO> CAIROON(gfx_image* DST, double WIDTH = 1.0) {
+    auto K = std::make_shared<CAIRO>(DST);
+    CAIROCOLOR(K->CR);
+    cairo_set_line_width(K->CR, WIDTH);
+    return K;
+}
+
+std::shared_ptr<pixman_image_t> PIXMANON(gfx_image* DST) {
+    return {PIXMANIMAGE(DST), pixman_image_unref};
+}
+
+// premultiplied, as pixman takes it
+pixman_color_t PIXMANCOLOR() {
+    const auto PM = [](uint8_t V) { return static_cast<uint16_t>(V * CA / 255 * 257); };
+    return {PM(CR), PM(CG), PM(CB), static_cast<uint16_t>(CA * 257)};
+}
+
 // ---- Rectangles -----------------------------------------------------------------------------
 
 void ADDRECTS(const PICTURESIZE& S) {
-    ADD("rect_fill", S, "orvex", [S](benchmark::State& STATE) {
-        IMAGE DST = TARGETPICTURE(S.W, S.H);
-        CANVAS C(DST.get());
-        C.COLOR(0xFFFFFFFFu);
-        for (auto _ : STATE) {
-            C.FILLRECTANGLE(0, 0, S.W, S.H);
-            benchmark::ClobberMemory();
-        }
-        COUNTPIXELS(STATE, S);
-    });
-    ADD("rect_fill", S, "pixman", [S](benchmark::State& STATE) {
-        IMAGE DST = TARGETPICTURE(S.W, S.H);
-        pixman_image_t* P = PIXMANIMAGE(DST.get());
-        const pixman_color_t WHITE{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-        const pixman_rectangle16_t R{0, 0, static_cast<uint16_t>(S.W), static_cast<uint16_t>(S.H)};
-        for (auto _ : STATE) {
-            pixman_image_fill_rectangles(PIXMAN_OP_SRC, P, &WHITE, 1, &R);
-            benchmark::ClobberMemory();
-        }
-        pixman_image_unref(P);
-        COUNTPIXELS(STATE, S);
-    });
-    ADD("rect_fill", S, "memset", [S](benchmark::State& STATE) {
-        IMAGE DST = TARGETPICTURE(S.W, S.H);
-        for (auto _ : STATE) {
-            for (int32_t Y = 0; Y < S.H; ++Y) std::memset(ROW(DST.get(), Y), 0xFF, size_t{4} * S.W);
-            benchmark::ClobberMemory();
-        }
-        COUNTPIXELS(STATE, S);
-    });
-    ADD("rect_blend", S, "orvex", [S](benchmark::State& STATE) {
-        IMAGE DST = TARGETPICTURE(S.W, S.H);
-        CANVAS C(DST.get());
-        C.COLOR(COLOR);
-        for (auto _ : STATE) {
-            C.FILLRECTANGLE(0, 0, S.W, S.H);
-            benchmark::ClobberMemory();
-        }
-        COUNTPIXELS(STATE, S);
-    });
-    ADD("rect_blend", S, "pixman", [S](benchmark::State& STATE) {
-        IMAGE DST = TARGETPICTURE(S.W, S.H);
-        pixman_image_t* P = PIXMANIMAGE(DST.get());
-        // premultiplied, as pixman takes it
-        const auto PM = [](uint8_t V) { return static_cast<uint16_t>(V * CA / 255 * 257); };
-        const pixman_color_t C{PM(CR), PM(CG), PM(CB), static_cast<uint16_t>(CA * 257)};
-        const pixman_rectangle16_t R{0, 0, static_cast<uint16_t>(S.W), static_cast<uint16_t>(S.H)};
-        for (auto _ : STATE) {
-            pixman_image_fill_rectangles(PIXMAN_OP_OVER, P, &C, 1, &R);
-            benchmark::ClobberMemory();
-        }
-        pixman_image_unref(P);
-        COUNTPIXELS(STATE, S);
+    const int64_t PIXELS = int64_t{S.W} * S.H;
+    const pixman_rectangle16_t ALL{0, 0, static_cast<uint16_t>(S.W), static_cast<uint16_t>(S.H)};
+    for (const bool OPAQUE : {true, false}) {
+        const std::string NAME = OPAQUE ? "rect_fill" : "rect_blend";
+        SCENE(NAME, S, "orvex", PIXELS, [S, OPAQUE](gfx_image* DST) {
+            auto C = ENGINECANVAS(DST, false, OPAQUE ? 0xFFFFFFFFu : COLOR);
+            return [C, S] { C->FILLRECTANGLE(0, 0, S.W, S.H); };
+        });
+        SCENE(NAME, S, "pixman", PIXELS, [ALL, OPAQUE](gfx_image* DST) {
+            auto P = PIXMANON(DST);
+            const pixman_color_t C = OPAQUE ? pixman_color_t{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF} : PIXMANCOLOR();
+            const pixman_op_t OP = OPAQUE ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+            return [P, C, OP, ALL] { pixman_image_fill_rectangles(OP, P.get(), &C, 1, &ALL); };
+        });
+    }
+    SCENE("rect_fill", S, "memset", PIXELS, [S](gfx_image* DST) {
+        return [S, DST] {
+            for (int32_t Y = 0; Y < S.H; ++Y) std::memset(ROW(DST, Y), 0xFF, size_t{4} * S.W);
+        };
     });
 }
 
 // ---- Lines ------------------------------------------------------------------------------------
 
 void ADDLINES(const PICTURESIZE& S) {
+    const auto SCENELINES = std::make_shared<std::vector<SEGMENT>>(LINESCENE(S));
     for (const bool AA : {false, true}) {
         const std::string NAME = AA ? "aaline" : "line";
-        ADD(NAME, S, "orvex", [S, AA](benchmark::State& STATE) {
-            IMAGE DST = TARGETPICTURE(S.W, S.H);
-            const auto SCENE = LINESCENE(S);
-            CANVAS C(DST.get());
-            C.COLOR(COLOR);
-            C.ANTIALIAS(ORVEX::TOBOOLEAN(AA));
-            for (auto _ : STATE) {
-                for (const SEGMENT& L : SCENE) C.LINE(L.X1, L.Y1, L.X2, L.Y2);
-                benchmark::ClobberMemory();
-            }
-            COUNT(STATE, LINES);
+        SCENE(NAME, S, "orvex", LINES, [SCENELINES, AA](gfx_image* DST) {
+            auto C = ENGINECANVAS(DST, AA);
+            return [C, SCENELINES] {
+                for (const SEGMENT& L : *SCENELINES) C->LINE(L.X1, L.Y1, L.X2, L.Y2);
+            };
         });
-        ADD(NAME, S, "sdlgfx", [S, AA](benchmark::State& STATE) {
-            IMAGE DST = TARGETPICTURE(S.W, S.H);
-            const auto SCENE = LINESCENE(S);
-            SDLGFX G(DST.get());
-            if (!G.RENDERER) {
-                STATE.SkipWithError(SDL_GetError());
-                return;
-            }
-            for (auto _ : STATE) {
-                for (const SEGMENT& L : SCENE) {
+        SCENE(NAME, S, "sdlgfx", LINES, [SCENELINES, AA](gfx_image* DST) {
+            auto G = std::make_shared<SDLGFX>(DST);
+            return [G, SCENELINES, AA] {
+                for (const SEGMENT& L : *SCENELINES) {
                     const auto X1 = static_cast<Sint16>(L.X1), Y1 = static_cast<Sint16>(L.Y1);
                     const auto X2 = static_cast<Sint16>(L.X2), Y2 = static_cast<Sint16>(L.Y2);
                     if (AA) {
-                        aalineRGBA(G.RENDERER, X1, Y1, X2, Y2, CR, CG, CB, CA);
+                        aalineRGBA(G->RENDERER, X1, Y1, X2, Y2, CR, CG, CB, CA);
                     } else {
-                        lineRGBA(G.RENDERER, X1, Y1, X2, Y2, CR, CG, CB, CA);
+                        lineRGBA(G->RENDERER, X1, Y1, X2, Y2, CR, CG, CB, CA);
                     }
                 }
-                benchmark::ClobberMemory();
-            }
-            COUNT(STATE, LINES);
-        });
-        if (!AA) continue;
-        ADD(NAME, S, "cairo", [S](benchmark::State& STATE) {
-            IMAGE DST = TARGETPICTURE(S.W, S.H);
-            const auto SCENE = LINESCENE(S);
-            CAIRO K(DST.get());
-            CAIROCOLOR(K.CR);
-            cairo_set_line_width(K.CR, 1.0);
-            for (auto _ : STATE) {
-                for (const SEGMENT& L : SCENE) {
-                    cairo_move_to(K.CR, L.X1 + 0.5, L.Y1 + 0.5);
-                    cairo_line_to(K.CR, L.X2 + 0.5, L.Y2 + 0.5);
-                    cairo_stroke(K.CR);
-                }
-                cairo_surface_flush(K.SURFACE);
-                benchmark::ClobberMemory();
-            }
-            COUNT(STATE, LINES);
+            };
         });
     }
+    SCENE("aaline", S, "cairo", LINES, [SCENELINES](gfx_image* DST) {
+        auto K = CAIROON(DST);
+        return [K, SCENELINES] {
+            for (const SEGMENT& L : *SCENELINES) {
+                cairo_move_to(K->CR, L.X1 + 0.5, L.Y1 + 0.5);
+                cairo_line_to(K->CR, L.X2 + 0.5, L.Y2 + 0.5);
+                cairo_stroke(K->CR);
+            }
+            cairo_surface_flush(K->SURFACE);
+        };
+    });
 }
 
 // ---- Circles ----------------------------------------------------------------------------------
 
 void ADDCIRCLES(const PICTURESIZE& S) {
-    ADD("circle_fill", S, "orvex", [S](benchmark::State& STATE) {
-        IMAGE DST = TARGETPICTURE(S.W, S.H);
-        const auto SCENE = CIRCLESCENE(S);
-        CANVAS C(DST.get());
-        C.COLOR(COLOR);
-        for (auto _ : STATE) {
-            for (const DISC& D : SCENE) C.FILLCIRCLE(D.X, D.Y, D.R);
-            benchmark::ClobberMemory();
-        }
-        COUNT(STATE, CIRCLES);
-    });
-    ADD("circle_fill", S, "sdlgfx", [S](benchmark::State& STATE) {
-        IMAGE DST = TARGETPICTURE(S.W, S.H);
-        const auto SCENE = CIRCLESCENE(S);
-        SDLGFX G(DST.get());
-        for (auto _ : STATE) {
-            for (const DISC& D : SCENE) {
-                filledCircleRGBA(G.RENDERER, static_cast<Sint16>(D.X), static_cast<Sint16>(D.Y),
-                                 static_cast<Sint16>(D.R), CR, CG, CB, CA);
-            }
-            benchmark::ClobberMemory();
-        }
-        COUNT(STATE, CIRCLES);
-    });
-    ADD("aacircle", S, "orvex", [S](benchmark::State& STATE) {
-        IMAGE DST = TARGETPICTURE(S.W, S.H);
-        const auto SCENE = CIRCLESCENE(S);
-        CANVAS C(DST.get());
-        C.COLOR(COLOR);
-        C.ANTIALIAS(BOOLEAN::TRUE);
-        for (auto _ : STATE) {
-            for (const DISC& D : SCENE) C.CIRCLE(D.X, D.Y, D.R);
-            benchmark::ClobberMemory();
-        }
-        COUNT(STATE, CIRCLES);
-    });
-    ADD("aacircle", S, "sdlgfx", [S](benchmark::State& STATE) {
-        IMAGE DST = TARGETPICTURE(S.W, S.H);
-        const auto SCENE = CIRCLESCENE(S);
-        SDLGFX G(DST.get());
-        for (auto _ : STATE) {
-            for (const DISC& D : SCENE) {
-                aacircleRGBA(G.RENDERER, static_cast<Sint16>(D.X), static_cast<Sint16>(D.Y),
-                             static_cast<Sint16>(D.R), CR, CG, CB, CA);
-            }
-            benchmark::ClobberMemory();
-        }
-        COUNT(STATE, CIRCLES);
-    });
-    for (const bool FILLED : {false, true}) {
-        const std::string NAME = FILLED ? "aadisc" : "aacircle";
-        ADD(NAME, S, "cairo", [S, FILLED](benchmark::State& STATE) {
-            IMAGE DST = TARGETPICTURE(S.W, S.H);
-            const auto SCENE = CIRCLESCENE(S);
-            CAIRO K(DST.get());
-            CAIROCOLOR(K.CR);
-            cairo_set_line_width(K.CR, 1.0);
-            for (auto _ : STATE) {
-                for (const DISC& D : SCENE) {
-                    cairo_new_sub_path(K.CR);
-                    cairo_arc(K.CR, D.X + 0.5, D.Y + 0.5, FILLED ? D.R + 0.5 : D.R, 0, 2 * PI);
-                    if (FILLED) {
-                        cairo_fill(K.CR);
+    const auto DISCS = std::make_shared<std::vector<DISC>>(CIRCLESCENE(S));
+    // the engine: filled aliased, outlined and filled anti-aliased
+    const struct {
+        const char* NAME;
+        bool AA, FILLED;
+    } KINDS[] = {{"circle_fill", false, true}, {"aacircle", true, false}, {"aadisc", true, true}};
+    for (const auto& K : KINDS) {
+        SCENE(K.NAME, S, "orvex", CIRCLES, [DISCS, K](gfx_image* DST) {
+            auto C = ENGINECANVAS(DST, K.AA);
+            return [C, DISCS, K] {
+                for (const DISC& D : *DISCS) {
+                    if (K.FILLED) {
+                        C->FILLCIRCLE(D.X, D.Y, D.R);
                     } else {
-                        cairo_stroke(K.CR);
+                        C->CIRCLE(D.X, D.Y, D.R);
                     }
                 }
-                cairo_surface_flush(K.SURFACE);
-                benchmark::ClobberMemory();
-            }
-            COUNT(STATE, CIRCLES);
+            };
         });
     }
-    ADD("aadisc", S, "orvex", [S](benchmark::State& STATE) {
-        IMAGE DST = TARGETPICTURE(S.W, S.H);
-        const auto SCENE = CIRCLESCENE(S);
-        CANVAS C(DST.get());
-        C.COLOR(COLOR);
-        C.ANTIALIAS(BOOLEAN::TRUE);
-        for (auto _ : STATE) {
-            for (const DISC& D : SCENE) C.FILLCIRCLE(D.X, D.Y, D.R);
-            benchmark::ClobberMemory();
-        }
-        COUNT(STATE, CIRCLES);
-    });
+    for (const bool AA : {false, true}) {
+        SCENE(AA ? "aacircle" : "circle_fill", S, "sdlgfx", CIRCLES, [DISCS, AA](gfx_image* DST) {
+            auto G = std::make_shared<SDLGFX>(DST);
+            return [G, DISCS, AA] {
+                for (const DISC& D : *DISCS) {
+                    const auto X = static_cast<Sint16>(D.X), Y = static_cast<Sint16>(D.Y), R = static_cast<Sint16>(D.R);
+                    if (AA) {
+                        aacircleRGBA(G->RENDERER, X, Y, R, CR, CG, CB, CA);
+                    } else {
+                        filledCircleRGBA(G->RENDERER, X, Y, R, CR, CG, CB, CA);
+                    }
+                }
+            };
+        });
+    }
+    for (const bool FILLED : {false, true}) {
+        SCENE(FILLED ? "aadisc" : "aacircle", S, "cairo", CIRCLES, [DISCS, FILLED](gfx_image* DST) {
+            auto K = CAIROON(DST);
+            return [K, DISCS, FILLED] {
+                for (const DISC& D : *DISCS) {
+                    cairo_new_sub_path(K->CR);
+                    cairo_arc(K->CR, D.X + 0.5, D.Y + 0.5, FILLED ? D.R + 0.5 : D.R, 0, 2 * PI);
+                    if (FILLED) {
+                        cairo_fill(K->CR);
+                    } else {
+                        cairo_stroke(K->CR);
+                    }
+                }
+                cairo_surface_flush(K->SURFACE);
+            };
+        });
+    }
 }
 
 // ---- Polygons ---------------------------------------------------------------------------------
@@ -399,95 +354,71 @@ void TRIANGLETRAPS(ORVEX::MATH::POINTF A, ORVEX::MATH::POINTF B, ORVEX::MATH::PO
 }
 
 void ADDPOLYGONS(const PICTURESIZE& S) {
-    ADD("polygon", S, "orvex", [S](benchmark::State& STATE) {
-        IMAGE DST = TARGETPICTURE(S.W, S.H);
-        const auto SCENE = POLYGONSCENE(S);
-        CANVAS C(DST.get());
-        C.COLOR(COLOR);
-        C.ANTIALIAS(BOOLEAN::TRUE);
-        for (auto _ : STATE) {
-            for (const auto& P : SCENE) C.FILLPOLYGON(P.data(), static_cast<int32_t>(P.size()));
-            benchmark::ClobberMemory();
-        }
-        COUNT(STATE, POLYGONS);
+    const auto STARS = std::make_shared<std::vector<std::vector<ORVEX::MATH::POINTF>>>(POLYGONSCENE(S));
+    SCENE("polygon", S, "orvex", POLYGONS, [STARS](gfx_image* DST) {
+        auto C = ENGINECANVAS(DST, true);
+        return [C, STARS] {
+            for (const auto& P : *STARS) C->FILLPOLYGON(P.data(), static_cast<int32_t>(P.size()));
+        };
     });
-    ADD("polygon", S, "cairo", [S](benchmark::State& STATE) {
-        IMAGE DST = TARGETPICTURE(S.W, S.H);
-        const auto SCENE = POLYGONSCENE(S);
-        CAIRO K(DST.get());
-        CAIROCOLOR(K.CR);
-        for (auto _ : STATE) {
-            for (const auto& P : SCENE) {
-                for (const auto& V : P) cairo_line_to(K.CR, V.X, V.Y);
-                cairo_close_path(K.CR);
-                cairo_fill(K.CR);
+    SCENE("polygon", S, "cairo", POLYGONS, [STARS](gfx_image* DST) {
+        auto K = CAIROON(DST);
+        return [K, STARS] {
+            for (const auto& P : *STARS) {
+                for (const auto& V : P) cairo_line_to(K->CR, V.X, V.Y);
+                cairo_close_path(K->CR);
+                cairo_fill(K->CR);
             }
-            cairo_surface_flush(K.SURFACE);
-            benchmark::ClobberMemory();
-        }
-        COUNT(STATE, POLYGONS);
+            cairo_surface_flush(K->SURFACE);
+        };
     });
-    ADD("polygon", S, "pixman", [S](benchmark::State& STATE) {
-        IMAGE DST = TARGETPICTURE(S.W, S.H);
-        const auto SCENE = POLYGONSCENE(S);
+    SCENE("polygon", S, "pixman", POLYGONS, [STARS](gfx_image* DST) {
         // tessellated once, outside the timing: pixman is given its trapezoids
-        std::vector<std::vector<pixman_trapezoid_t>> TRAPS;
-        for (const auto& P : SCENE) {
+        auto TRAPS = std::make_shared<std::vector<std::vector<pixman_trapezoid_t>>>();
+        for (const auto& P : *STARS) {
             ORVEX::MATH::POINTF CENTRE{0, 0};
             for (const auto& V : P) CENTRE = {CENTRE.X + V.X / P.size(), CENTRE.Y + V.Y / P.size()};
             std::vector<pixman_trapezoid_t> T;
             for (size_t K = 0; K < P.size(); ++K) TRIANGLETRAPS(CENTRE, P[K], P[(K + 1) % P.size()], T);
-            TRAPS.push_back(T);
+            TRAPS->push_back(T);
         }
-        pixman_image_t* TO = PIXMANIMAGE(DST.get());
-        const auto PM = [](uint8_t V) { return static_cast<uint16_t>(V * CA / 255 * 257); };
-        const pixman_color_t PC{PM(CR), PM(CG), PM(CB), static_cast<uint16_t>(CA * 257)};
-        pixman_image_t* SOLID = pixman_image_create_solid_fill(&PC);
-        for (auto _ : STATE) {
-            for (const auto& T : TRAPS) {
-                pixman_composite_trapezoids(PIXMAN_OP_OVER, SOLID, TO, PIXMAN_a8, 0, 0, 0, 0,
+        auto TO = PIXMANON(DST);
+        const pixman_color_t PC = PIXMANCOLOR();
+        std::shared_ptr<pixman_image_t> SOLID(pixman_image_create_solid_fill(&PC), pixman_image_unref);
+        return [TRAPS, TO, SOLID] {
+            for (const auto& T : *TRAPS) {
+                pixman_composite_trapezoids(PIXMAN_OP_OVER, SOLID.get(), TO.get(), PIXMAN_a8, 0, 0, 0, 0,
                                             static_cast<int>(T.size()), T.data());
             }
-            benchmark::ClobberMemory();
-        }
-        pixman_image_unref(SOLID);
-        pixman_image_unref(TO);
-        COUNT(STATE, POLYGONS);
+        };
     });
 }
 
 // ---- Transformed sprites --------------------------------------------------------------------------
 
 void ADDSPRITES(const PICTURESIZE& S) {
+    const auto PLACES = std::make_shared<std::vector<SPRITEAT>>(SPRITESCENE(S));
+    const std::shared_ptr<gfx_image> SRC(SPRITEIMAGE().release(), gfx_image_destroy);
     for (const bool BILINEAR : {false, true}) {
-        const std::string NAME = BILINEAR ? "sprite_bilinear" : "sprite_nearest";
-        ADD(NAME, S, "orvex", [S, BILINEAR](benchmark::State& STATE) {
-            IMAGE DST = TARGETPICTURE(S.W, S.H);
-            IMAGE SRC = SPRITEIMAGE();
-            BITMAP SHEET(SRC.get());
-            const auto SCENE = SPRITESCENE(S);
-            ORVEX::SPRITES::SPRITE SP(SHEET);
-            SP.FILTER(BILINEAR ? ORVEX::SPRITES::SAMPLING::BILINEAR : ORVEX::SPRITES::SAMPLING::NEAREST);
-            for (auto _ : STATE) {
-                for (const SPRITEAT& A : SCENE) {
-                    SP.ANGLE(A.ANGLE);
-                    SP.SCALE(A.SCALE);
-                    SP.DRAWTO(DST.get(), A.X, A.Y);
+        SCENE(BILINEAR ? "sprite_bilinear" : "sprite_nearest", S, "orvex", SPRITES, [PLACES, SRC, BILINEAR](gfx_image* DST) {
+            auto SHEET = std::make_shared<BITMAP>(SRC.get());
+            auto SP = std::make_shared<ORVEX::SPRITES::SPRITE>(*SHEET);
+            SP->FILTER(BILINEAR ? ORVEX::SPRITES::SAMPLING::BILINEAR : ORVEX::SPRITES::SAMPLING::NEAREST);
+            return [SHEET, SP, PLACES, DST] {
+                for (const SPRITEAT& A : *PLACES) {
+                    SP->ANGLE(A.ANGLE);
+                    SP->SCALE(A.SCALE);
+                    SP->DRAWTO(DST, A.X, A.Y);
                 }
-                benchmark::ClobberMemory();
-            }
-            COUNT(STATE, SPRITES);
+            };
         });
     }
-    ADD("sprite_bilinear", S, "pixman", [S](benchmark::State& STATE) {
-        IMAGE DST = TARGETPICTURE(S.W, S.H);
-        IMAGE SRC = SPRITEIMAGE();
-        const auto SCENE = SPRITESCENE(S);
-        pixman_image_t* TO = PIXMANIMAGE(DST.get());
-        pixman_image_t* FROM = PIXMANIMAGE(SRC.get());
-        pixman_image_set_filter(FROM, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        for (auto _ : STATE) {
-            for (const SPRITEAT& A : SCENE) {
+    SCENE("sprite_bilinear", S, "pixman", SPRITES, [PLACES, SRC](gfx_image* DST) {
+        auto TO = PIXMANON(DST);
+        auto FROM = PIXMANON(SRC.get());
+        pixman_image_set_filter(FROM.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        return [TO, FROM, PLACES] {
+            for (const SPRITEAT& A : *PLACES) {
                 // the destination box of the turned sprite, and the transform
                 // from destination pixels back to the sprite's
                 const double R = 32.0 * A.SCALE * std::sqrt(2.0);
@@ -502,38 +433,31 @@ void ADDSPRITES(const PICTURESIZE& S) {
                 T.matrix[1][1] = pixman_double_to_fixed(C);
                 T.matrix[0][2] = pixman_double_to_fixed(32.0 + C * (X0 - A.X) + SN * (Y0 - A.Y));
                 T.matrix[1][2] = pixman_double_to_fixed(32.0 - SN * (X0 - A.X) + C * (Y0 - A.Y));
-                pixman_image_set_transform(FROM, &T);
-                pixman_image_composite32(PIXMAN_OP_OVER, FROM, nullptr, TO, 0, 0, 0, 0, X0, Y0, SIDE, SIDE);
+                pixman_image_set_transform(FROM.get(), &T);
+                pixman_image_composite32(PIXMAN_OP_OVER, FROM.get(), nullptr, TO.get(), 0, 0, 0, 0, X0, Y0, SIDE, SIDE);
             }
-            benchmark::ClobberMemory();
-        }
-        pixman_image_unref(FROM);
-        pixman_image_unref(TO);
-        COUNT(STATE, SPRITES);
+        };
     });
-    ADD("sprite_nearest", S, "sdlgfx", [S](benchmark::State& STATE) {
-        IMAGE DST = TARGETPICTURE(S.W, S.H);
-        IMAGE SRC = SPRITEIMAGE();
-        const auto SCENE = SPRITESCENE(S);
-        SDL_Surface* TO = SDL_CreateRGBSurfaceWithFormatFrom(ORVEX::PLATFORM::IMAGEROW(DST.get(), 0), S.W, S.H, 32,
-                                                             static_cast<int>(DST->pitch), SDL_PIXELFORMAT_ARGB8888);
-        SDL_Surface* FROM = SDL_CreateRGBSurfaceWithFormatFrom(ORVEX::PLATFORM::IMAGEROW(SRC.get(), 0), 64, 64, 32,
-                                                               static_cast<int>(SRC->pitch), SDL_PIXELFORMAT_ARGB8888);
-        for (auto _ : STATE) {
-            for (const SPRITEAT& A : SCENE) {
+    SCENE("sprite_nearest", S, "sdlgfx", SPRITES, [PLACES, SRC, S](gfx_image* DST) {
+        std::shared_ptr<SDL_Surface> TO(SDL_CreateRGBSurfaceWithFormatFrom(ORVEX::PLATFORM::IMAGEROW(DST, 0), S.W, S.H, 32,
+                                                                           static_cast<int>(DST->pitch),
+                                                                           SDL_PIXELFORMAT_ARGB8888),
+                                        SDL_FreeSurface);
+        std::shared_ptr<SDL_Surface> FROM(
+            SDL_CreateRGBSurfaceWithFormatFrom(ORVEX::PLATFORM::IMAGEROW(SRC.get(), 0), 64, 64, 32,
+                                               static_cast<int>(SRC->pitch), SDL_PIXELFORMAT_ARGB8888),
+            SDL_FreeSurface);
+        return [TO, FROM, PLACES] {
+            for (const SPRITEAT& A : *PLACES) {
                 // rotozoom turns counter-clockwise
-                SDL_Surface* TURNED = rotozoomSurface(FROM, -A.ANGLE, A.SCALE, SMOOTHING_OFF);
+                SDL_Surface* TURNED = rotozoomSurface(FROM.get(), -A.ANGLE, A.SCALE, SMOOTHING_OFF);
                 if (!TURNED) continue;
                 SDL_SetSurfaceBlendMode(TURNED, SDL_BLENDMODE_BLEND);
                 SDL_Rect AT{static_cast<int>(A.X) - TURNED->w / 2, static_cast<int>(A.Y) - TURNED->h / 2, 0, 0};
-                SDL_BlitSurface(TURNED, nullptr, TO, &AT);
+                SDL_BlitSurface(TURNED, nullptr, TO.get(), &AT);
                 SDL_FreeSurface(TURNED);
             }
-            benchmark::ClobberMemory();
-        }
-        SDL_FreeSurface(FROM);
-        SDL_FreeSurface(TO);
-        COUNT(STATE, SPRITES);
+        };
     });
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AREA.h"
 #include "TESTIMAGES.h"
 
 using namespace ORVEX;
@@ -133,33 +134,6 @@ TEST_F(Sprites, QuarterTurnsAndMirrorsMovePixelsExactly) {
 
 uint32_t ROUNDDIV255(uint32_t V) { return (V + 127) / 255; }
 
-/// Area of pixel (X, Y) inside the convex quadrilateral Q (clockwise or not).
-LD CLIPPEDAREA(std::vector<std::pair<LD, LD>> POLY, int32_t X, int32_t Y) {
-    const auto CLIP = [&POLY](const std::function<LD(std::pair<LD, LD>)>& SIDE) {
-        std::vector<std::pair<LD, LD>> OUT;
-        for (size_t I = 0; I < POLY.size(); ++I) {
-            const auto A = POLY[I], B = POLY[(I + 1) % POLY.size()];
-            const LD SA = SIDE(A), SB = SIDE(B);
-            if (SA >= 0) OUT.push_back(A);
-            if ((SA >= 0) != (SB >= 0)) {
-                const LD T = SA / (SA - SB);
-                OUT.push_back({A.first + (B.first - A.first) * T, A.second + (B.second - A.second) * T});
-            }
-        }
-        POLY.swap(OUT);
-    };
-    CLIP([X](auto P) { return P.first - X; });
-    CLIP([X](auto P) { return X + 1 - P.first; });
-    CLIP([Y](auto P) { return P.second - Y; });
-    CLIP([Y](auto P) { return Y + 1 - P.second; });
-    LD A = 0;
-    for (size_t I = 0; I < POLY.size(); ++I) {
-        const auto P = POLY[I], Q = POLY[(I + 1) % POLY.size()];
-        A += P.first * Q.second - Q.first * P.second;
-    }
-    return std::abs(A) / 2;
-}
-
 TEST_F(Sprites, BilinearMixesPremultipliedTexelsByTheRule) {
     const int32_t FW = 11, FH = 8;
     const BITMAP IMG = ORVEXTEST::RANDOMIMAGE(FW, FH, 5);
@@ -177,14 +151,14 @@ TEST_F(Sprites, BilinearMixesPremultipliedTexelsByTheRule) {
             C = std::round(C);
             SN = std::round(SN);
         }
-        std::vector<std::pair<LD, LD>> QUAD;
+        std::vector<ORVEXTEST::CORNER> QUAD;
         for (const auto& [FX, FY] : {std::pair{0, 0}, {FW, 0}, {FW, FH}, {0, FH}}) {
             const LD DX = P.SX * (FX - P.PX), DY = P.SY * (FY - P.PY);
             QUAD.push_back({P.X + C * DX - SN * DY, P.Y + SN * DX + C * DY});
         }
         for (int32_t Y = 0; Y < H; ++Y) {
             for (int32_t X = 0; X < W; ++X) {
-                const LD AREA = CLIPPEDAREA(QUAD, X, Y) * 255;
+                const LD AREA = ORVEXTEST::CLIPPEDAREA(QUAD, X, Y) * 255;
                 LD U = 0, V = 0;
                 INVERSE(P, X, Y, U, V);
                 U -= 0.5L;

@@ -214,26 +214,18 @@ void ADDARCBAND(const BANDOUT& OUT, const EDGE& E, double YA, double YB, double 
         return;
     }
     if (std::min(XA, XB) >= R) return;
-    // cut to [L, R]: the part left of L folds onto L, the part right of R goes
-    const auto CUTAT = [&](double X) { return std::clamp(ARCY(E, X), YA, YB); };
-    if (XA < L) {
-        const double Y = CUTAT(L);
-        OUT.SEGMENT(L, YA, L, Y, E.DIR);
-        XA = L;
-        YA = Y;
-    } else if (XA > R) {
-        YA = CUTAT(R);
-        XA = R;
-    }
-    if (XB < L) {
-        const double Y = CUTAT(L);
-        OUT.SEGMENT(L, Y, L, YB, E.DIR);
-        XB = L;
-        YB = Y;
-    } else if (XB > R) {
-        YB = CUTAT(R);
-        XB = R;
-    }
+    // cut to [L, R]: an end outside moves to where the arc meets L or R, and
+    // the part left of L folds onto L (the part right of R goes)
+    const auto CUT = [&](double& X, double& Y, bool TOP) {
+        if (X >= L && X <= R) return;
+        const double EDGEX = X < L ? L : R;
+        const double YCUT = std::clamp(ARCY(E, EDGEX), YA, YB);
+        if (EDGEX == L) OUT.SEGMENT(L, TOP ? Y : YCUT, L, TOP ? YCUT : Y, E.DIR);
+        X = EDGEX;
+        Y = YCUT;
+    };
+    CUT(XA, YA, true);
+    CUT(XB, YB, false);
     // the segment's area lies outside the chord on the arc's outer side:
     // right of the chord on the right half, left of it on the left half
     const double SIDE = COSPOSITIVE(E.QUADRANT) ? -1.0 : 1.0;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "AREA.h"
 #include "TESTIMAGES.h"
 
 using namespace ORVEX;
@@ -291,36 +292,6 @@ TEST_F(Coverage, StrokesMatchCairoWithinOneLevel) {
 
 // ---- Convex polygons against the exact area, computed by clipping ----
 
-struct P2 {
-    double X, Y;
-};
-
-double CLIPPEDAREA(std::vector<P2> POLY, double X0, double Y0) {
-    const auto CLIP = [&POLY](const std::function<double(P2)>& SIDE) {  // keeps SIDE >= 0
-        std::vector<P2> OUT;
-        for (size_t I = 0; I < POLY.size(); ++I) {
-            const P2 A = POLY[I], B = POLY[(I + 1) % POLY.size()];
-            const double SA = SIDE(A), SB = SIDE(B);
-            if (SA >= 0) OUT.push_back(A);
-            if ((SA >= 0) != (SB >= 0)) {
-                const double T = SA / (SA - SB);
-                OUT.push_back({A.X + (B.X - A.X) * T, A.Y + (B.Y - A.Y) * T});
-            }
-        }
-        POLY.swap(OUT);
-    };
-    CLIP([X0](P2 P) { return P.X - X0; });
-    CLIP([X0](P2 P) { return X0 + 1 - P.X; });
-    CLIP([Y0](P2 P) { return P.Y - Y0; });
-    CLIP([Y0](P2 P) { return Y0 + 1 - P.Y; });
-    double A = 0;
-    for (size_t I = 0; I < POLY.size(); ++I) {
-        const P2 P = POLY[I], Q = POLY[(I + 1) % POLY.size()];
-        A += P.X * Q.Y - Q.X * P.Y;
-    }
-    return std::abs(A) / 2;
-}
-
 TEST_F(Coverage, ConvexPolygonsHaveTheirExactAreas) {
     std::mt19937 R(12);
     int32_t COMPARED = 0;
@@ -333,7 +304,7 @@ TEST_F(Coverage, ConvexPolygonsHaveTheirExactAreas) {
         const double CX = 20 + (R() % 1000) / 100.0 - 5, CY = 20 + (R() % 1000) / 100.0 - 5;
         const double RX = 3 + (R() % 2000) / 100.0, RY = 3 + (R() % 2000) / 100.0;
         std::vector<POINTF> P;
-        std::vector<P2> Q;
+        std::vector<ORVEXTEST::CORNER> Q;
         for (const double A : ANGLES) {
             P.push_back({CX + RX * std::cos(A), CY + RY * std::sin(A)});
             Q.push_back({P.back().X, P.back().Y});
@@ -341,7 +312,7 @@ TEST_F(Coverage, ConvexPolygonsHaveTheirExactAreas) {
         const BITMAP B = ENGINE([&](CANVAS& C) { C.FILLPOLYGON(P.data(), N); });
         for (int32_t Y = 0; Y < H; ++Y) {
             for (int32_t X = 0; X < W; ++X) {
-                const double LEVEL = CLIPPEDAREA(Q, X, Y) * 255;
+                const double LEVEL = static_cast<double>(ORVEXTEST::CLIPPEDAREA(Q, X, Y) * 255);
                 if (std::abs(LEVEL - std::floor(LEVEL) - 0.5) < 1e-6) continue;  // a tie the rounding may break
                 ASSERT_EQ(B.PIXEL(MATH::POINT{X, Y}) & 0xFFu, static_cast<uint32_t>(std::lround(LEVEL)))
                     << "case " << CASE << " pixel (" << X << ", " << Y << ")";
