@@ -39,6 +39,15 @@ double ARCX(const EDGE& E, double Y) noexcept {
     return E.X0 + (COSPOSITIVE(E.QUADRANT) ? E.X1 * C : -E.X1 * C);
 }
 
+// The same by the edge's slope, for the rows' bands: no division, and exact
+// enough for areas (the aliased rule keeps LINEX).
+double LINEXBYSLOPE(const EDGE& E, double Y) noexcept {
+    if (Y <= E.YMIN) return E.XTOP;
+    if (Y >= E.YMAX) return E.XBOT;
+    const double X = E.X0 + (Y - E.Y0) * E.SLOPE;
+    return std::isfinite(X) ? X : LINEX(E, Y);  // a nearly flat edge's slope may not be finite
+}
+
 double EDGEX(const EDGE& E, double Y) noexcept { return E.ARC ? ARCX(E, Y) : LINEX(E, Y); }
 
 // ---- Row pieces -------------------------------------------------------------------------
@@ -290,7 +299,7 @@ void ADDBAND(const BANDOUT& OUT, const EDGE& E, double Y0, double Y1, double L, 
     if (E.ARC) {
         ADDARCBAND(OUT, E, YA, YB, L, R);
     } else {
-        ADDSEGMENT(OUT, L, R, LINEX(E, YA), YA, LINEX(E, YB), YB, E.DIR);
+        ADDSEGMENT(OUT, L, R, LINEXBYSLOPE(E, YA), YA, LINEXBYSLOPE(E, YB), YB, E.DIR);
     }
 }
 
@@ -542,6 +551,7 @@ void OUTLINE::LINE(double X0, double Y0, double X1, double Y1) {
     E.YMAX = Y1;
     E.XTOP = X0;
     E.XBOT = X1;
+    E.SLOPE = (X1 - X0) / (Y1 - Y0);
     EDGES.push_back(E);
 }
 

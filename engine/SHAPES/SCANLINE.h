@@ -58,6 +58,7 @@ struct EDGE {
     double X0, Y0, X1, Y1;
     double TTOP, TBOT;
     double XTOP, XBOT;  // x at the two ends
+    double SLOPE;       // lines: dx / dy
     int8_t DIR;          // +1 when the edge was given going up
     uint8_t ARC;         // 0 line, 1 arc
     uint8_t QUADRANT;    // arcs: the quadrant of the parameter, 0 to 3
