@@ -71,11 +71,6 @@ struct JOB {
     bool BILINEAR;
 };
 
-inline uint32_t TEXEL(const JOB& J, int32_t X, int32_t Y) noexcept {
-    uint32_t P = 0;
-    std::memcpy(&P, J.TEXELS + static_cast<size_t>(Y) * J.PITCH + static_cast<size_t>(X) * 4, 4);
-    return P;
-}
 
 inline int32_t CLAMPINT(int64_t V, int32_t HI) noexcept {
     return static_cast<int32_t>(V < 0 ? 0 : (V > HI ? HI : V));
@@ -83,22 +78,39 @@ inline int32_t CLAMPINT(int64_t V, int32_t HI) noexcept {
 
 using namespace SHAPES::PAINT::PIXEL;
 
-// N source pixels of the nearest rule for target pixels (X .. X + N) of row Y.
-template <bool MASKED, bool FULLOPACITY>
-void NEARESTBLOCK(const JOB& J, int32_t X, int32_t Y, int32_t N, const uint32_t* D, uint32_t* OUT) noexcept {
-    int64_t U = J.U0 + int64_t{X} * J.UX + int64_t{Y} * J.UY;
-    int64_t V = J.V0 + int64_t{X} * J.VX + int64_t{Y} * J.VY;
-    const int32_t MAXU = J.FW - 1, MAXV = J.FH - 1;
-    const bool KEEPTARGET = J.METHOD == PSET;  // what a masked texel leaves
-    for (int32_t I = 0; I < N; ++I, U += J.UX, V += J.VX) {
-        const uint32_t T = TEXEL(J, CLAMPINT(U >> 32, MAXU), CLAMPINT(V >> 32, MAXV));
-        const uint32_t S = FULLOPACITY ? T : MUL255(T >> 24, J.OPACITY) << 24 | (T & 0x00FFFFFFu);
-        if (MASKED && (T & 0x00FFFFFFu) == MASKCOLOR) {
-            OUT[I] = KEEPTARGET ? D[I] : 0u;
-        } else {
-            OUT[I] = S;
-        }
+// The frame texel under each of N target pixels, as an offset in pixels
+// from the frame's first texel. The fixed-point coordinates' whole parts
+// are their high words.
+ORVEX_CLONES void NEARESTOFFSETS(int64_t U, int64_t V, int64_t UX, int64_t VX, int32_t N, int32_t MAXU, int32_t MAXV,
+                                 int32_t ROWPIXELS, int32_t* __restrict OUT) noexcept {
+    for (int32_t I = 0; I < N; ++I, U += UX, V += VX) {
+        const auto IU = static_cast<int32_t>(static_cast<uint64_t>(U) >> 32);
+        const auto IV = static_cast<int32_t>(static_cast<uint64_t>(V) >> 32);
+        const int32_t CU = IU < 0 ? 0 : (IU > MAXU ? MAXU : IU), CV = IV < 0 ? 0 : (IV > MAXV ? MAXV : IV);
+        OUT[I] = CV * ROWPIXELS + CU;
     }
+}
+
+// The source pixels: each texel with its alpha times the opacity; a masked
+// texel becomes transparent, or (for PSET, which would write it) the target.
+ORVEX_CLONES void NEARESTPIXELS(const uint32_t* __restrict TEXELS, const int32_t* __restrict AT, int32_t N,
+                                uint32_t OPACITY, bool MASKED, bool KEEPTARGET, const uint32_t* __restrict D,
+                                uint32_t* __restrict OUT) noexcept {
+    for (int32_t I = 0; I < N; ++I) {
+        const uint32_t T = TEXELS[AT[I]];
+        const uint32_t S = MUL255(T >> 24, OPACITY) << 24 | (T & 0x00FFFFFFu);
+        const uint32_t SKIPPED = KEEPTARGET ? D[I] : 0u;
+        OUT[I] = MASKED && (T & 0x00FFFFFFu) == MASKCOLOR ? SKIPPED : S;
+    }
+}
+
+// N source pixels of the nearest rule for target pixels (X .. X + N) of row Y.
+void NEARESTBLOCK(const JOB& J, int32_t X, int32_t Y, int32_t N, const uint32_t* D, uint32_t* OUT) noexcept {
+    int32_t AT[BLOCK];
+    const int64_t U = J.U0 + int64_t{X} * J.UX + int64_t{Y} * J.UY;
+    const int64_t V = J.V0 + int64_t{X} * J.VX + int64_t{Y} * J.VY;
+    NEARESTOFFSETS(U, V, J.UX, J.VX, N, J.FW - 1, J.FH - 1, static_cast<int32_t>(J.PITCH / 4), AT);
+    NEARESTPIXELS(reinterpret_cast<const uint32_t*>(J.TEXELS), AT, N, J.OPACITY, J.MASKED, J.METHOD == PSET, D, OUT);
 }
 
 // A texel premultiplied: each colour channel c x a / 255 rounded, 0 for a
@@ -115,17 +127,40 @@ void NEARESTBLOCK(const JOB& J, int32_t X, int32_t Y, int32_t N, const uint32_t*
     return ((A & LOW) * (256u - F) + (B & LOW) * F + 0x00800080u) >> 8 & LOW;
 }
 
-// The texels around each sample point and its weights, for MIXBLOCK.
+// Where the four texels around each sample point lie (offsets in pixels
+// from the frame's first texel) and the point's weights, for MIXBLOCK.
 struct QUADS {
-    uint32_t T00[BLOCK], T10[BLOCK], T01[BLOCK], T11[BLOCK];
+    int32_t A00[BLOCK], A10[BLOCK], A01[BLOCK], A11[BLOCK];
     uint32_t FX[BLOCK], FY[BLOCK], K[BLOCK];
 };
 
+// The places and weights of N sample points, U and V already moved back by
+// half a texel: whole parts in the high words, the weights in the top byte
+// of the low words.
+ORVEX_CLONES void BILINEARPLACES(int64_t U, int64_t V, int64_t UX, int64_t VX, int32_t N, int32_t MAXU, int32_t MAXV,
+                                 int32_t ROWPIXELS, QUADS& Q) noexcept {
+    for (int32_t I = 0; I < N; ++I, U += UX, V += VX) {
+        const auto IU = static_cast<int32_t>(static_cast<uint64_t>(U) >> 32);
+        const auto IV = static_cast<int32_t>(static_cast<uint64_t>(V) >> 32);
+        const int32_t X0 = IU < 0 ? 0 : (IU > MAXU ? MAXU : IU), X1 = IU + 1 < 0 ? 0 : (IU + 1 > MAXU ? MAXU : IU + 1);
+        const int32_t Y0 = IV < 0 ? 0 : (IV > MAXV ? MAXV : IV), Y1 = IV + 1 < 0 ? 0 : (IV + 1 > MAXV ? MAXV : IV + 1);
+        Q.A00[I] = Y0 * ROWPIXELS + X0;
+        Q.A10[I] = Y0 * ROWPIXELS + X1;
+        Q.A01[I] = Y1 * ROWPIXELS + X0;
+        Q.A11[I] = Y1 * ROWPIXELS + X1;
+        Q.FX[I] = static_cast<uint32_t>(U) >> 24;
+        Q.FY[I] = static_cast<uint32_t>(V) >> 24;
+    }
+}
+
 // The bilinear mix of N sample points, premultiplied, times K / 255.
-ORVEX_CLONES void MIXBLOCK(const QUADS& Q, int32_t N, bool MASKED, uint32_t* __restrict OUT) noexcept {
+ORVEX_CLONES void MIXBLOCK(const uint32_t* __restrict TEXELS, const QUADS& Q, int32_t N, bool MASKED,
+                           uint32_t* __restrict OUT) noexcept {
     for (int32_t I = 0; I < N; ++I) {
-        const uint32_t P00 = PREMULTIPLIEDTEXEL(Q.T00[I], MASKED), P10 = PREMULTIPLIEDTEXEL(Q.T10[I], MASKED);
-        const uint32_t P01 = PREMULTIPLIEDTEXEL(Q.T01[I], MASKED), P11 = PREMULTIPLIEDTEXEL(Q.T11[I], MASKED);
+        const uint32_t P00 = PREMULTIPLIEDTEXEL(TEXELS[Q.A00[I]], MASKED);
+        const uint32_t P10 = PREMULTIPLIEDTEXEL(TEXELS[Q.A10[I]], MASKED);
+        const uint32_t P01 = PREMULTIPLIEDTEXEL(TEXELS[Q.A01[I]], MASKED);
+        const uint32_t P11 = PREMULTIPLIEDTEXEL(TEXELS[Q.A11[I]], MASKED);
         const uint32_t FX = Q.FX[I], FY = Q.FY[I], K = Q.K[I];
         const uint32_t RB = LERPPAIR(LERPPAIR(P00, P10, FX), LERPPAIR(P01, P11, FX), FY);
         const uint32_t AG = LERPPAIR(LERPPAIR(P00 >> 8, P10 >> 8, FX), LERPPAIR(P01 >> 8, P11 >> 8, FX), FY);
@@ -134,28 +169,15 @@ ORVEX_CLONES void MIXBLOCK(const QUADS& Q, int32_t N, bool MASKED, uint32_t* __r
 }
 
 // N premultiplied source pixels of the bilinear rule at the coverage levels
-// LEVELS (or LEVEL for all): the texels are fetched first, then mixed.
+// LEVELS (or LEVEL for all).
 void BILINEARBLOCK(const JOB& J, int32_t X, int32_t Y, int32_t N, const uint8_t* LEVELS, uint32_t LEVEL,
                    uint32_t* OUT) noexcept {
     thread_local QUADS Q;
-    int64_t U = J.U0 + int64_t{X} * J.UX + int64_t{Y} * J.UY - HALF32;
-    int64_t V = J.V0 + int64_t{X} * J.VX + int64_t{Y} * J.VY - HALF32;
-    const int32_t MAXU = J.FW - 1, MAXV = J.FH - 1;
-    const uint32_t KCONST = MUL255(J.OPACITY, LEVEL);
-    for (int32_t I = 0; I < N; ++I, U += J.UX, V += J.VX) {
-        const int64_t IU = U >> 32, IV = V >> 32;
-        const auto X0 = static_cast<size_t>(CLAMPINT(IU, MAXU)), X1 = static_cast<size_t>(CLAMPINT(IU + 1, MAXU));
-        const uint8_t* ROW0 = J.TEXELS + static_cast<size_t>(CLAMPINT(IV, MAXV)) * J.PITCH;
-        const uint8_t* ROW1 = J.TEXELS + static_cast<size_t>(CLAMPINT(IV + 1, MAXV)) * J.PITCH;
-        std::memcpy(&Q.T00[I], ROW0 + 4 * X0, 4);
-        std::memcpy(&Q.T10[I], ROW0 + 4 * X1, 4);
-        std::memcpy(&Q.T01[I], ROW1 + 4 * X0, 4);
-        std::memcpy(&Q.T11[I], ROW1 + 4 * X1, 4);
-        Q.FX[I] = static_cast<uint32_t>(U >> 24) & 0xFFu;
-        Q.FY[I] = static_cast<uint32_t>(V >> 24) & 0xFFu;
-        Q.K[I] = LEVELS ? MUL255(J.OPACITY, LEVELS[I]) : KCONST;
-    }
-    MIXBLOCK(Q, N, J.MASKED, OUT);
+    const int64_t U = J.U0 + int64_t{X} * J.UX + int64_t{Y} * J.UY - HALF32;
+    const int64_t V = J.V0 + int64_t{X} * J.VX + int64_t{Y} * J.VY - HALF32;
+    BILINEARPLACES(U, V, J.UX, J.VX, N, J.FW - 1, J.FH - 1, static_cast<int32_t>(J.PITCH / 4), Q);
+    for (int32_t I = 0; I < N; ++I) Q.K[I] = MUL255(J.OPACITY, LEVELS ? LEVELS[I] : LEVEL);
+    MIXBLOCK(reinterpret_cast<const uint32_t*>(J.TEXELS), Q, N, J.MASKED, OUT);
 }
 
 // Pixels X .. X + N of row Y at the levels given (LEVELS, or LEVEL for all).
@@ -170,13 +192,7 @@ void RUNOF(const JOB& J, int32_t Y, int32_t X, int32_t N, const uint8_t* LEVELS,
             BILINEARBLOCK(J, X + AT, Y, K, LV, LEVEL, BUF);
             PAINT::PREMULTIPLIED(J.METHOD, D, K, BUF);
         } else {
-            if (J.MASKED) {
-                NEARESTBLOCK<true, false>(J, X + AT, Y, K, D, BUF);
-            } else if (J.OPACITY == 255u) {
-                NEARESTBLOCK<false, true>(J, X + AT, Y, K, D, BUF);
-            } else {
-                NEARESTBLOCK<false, false>(J, X + AT, Y, K, D, BUF);
-            }
+            NEARESTBLOCK(J, X + AT, Y, K, D, BUF);
             PAINT::STRAIGHT(J.METHOD, D, K, BUF);
         }
     }
