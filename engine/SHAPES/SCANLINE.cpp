@@ -1,6 +1,7 @@
 #include "SCANLINE.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -61,6 +62,14 @@ struct PIECE {
 
 
 
+// The cells a band changed: one bit each, and the first and last word of
+// bits in use, so that the sweep reads only those.
+struct TOUCHES {
+    uint64_t* BITS = nullptr;
+    int32_t LOWORD = INT32_MAX;
+    int32_t HIWORD = -1;
+};
+
 // What one conversion needs, kept between calls so that drawing allocates
 // only while the largest shape so far grows.
 struct SCRATCH {
@@ -70,6 +79,7 @@ struct SCRATCH {
     std::vector<double> ACC;
     std::vector<uint8_t> COVER;
     std::vector<uint64_t> TOUCHED;  // one bit per cell that the band changed
+    TOUCHES MARKS;                  // the bits and the words they lie in
     std::vector<SPAN> SPANS;
     std::vector<double> EVENTS;
     std::vector<std::pair<double, double>> SLICES;
@@ -90,15 +100,17 @@ thread_local SCRATCH WORK;
 // ---- Accumulation ---------------------------------------------------------------------
 
 // Marks cells FROM to TO (both included) as touched.
-inline void MARK(uint64_t* TOUCHED, int32_t FROM, int32_t TO) noexcept {
-    for (int32_t K = FROM; K <= TO; ++K) TOUCHED[static_cast<uint32_t>(K) >> 6] |= uint64_t{1} << (K & 63);
+inline void MARK(TOUCHES& T, int32_t FROM, int32_t TO) noexcept {
+    for (int32_t K = FROM; K <= TO; ++K) T.BITS[static_cast<uint32_t>(K) >> 6] |= uint64_t{1} << (K & 63);
+    T.LOWORD = std::min(T.LOWORD, FROM >> 6);
+    T.HIWORD = std::max(T.HIWORD, TO >> 6);
 }
 
 // Adds the straight piece from (X0, Y0) at the top to (X1, Y1) at the bottom,
 // x relative to the box's left side and y to the band's top, 0 <= y <= 1,
 // with weight W: after the running sum, each cell gains W x the area of the
 // cell that lies right of the piece within its rows.
-void ACCUMULATE(double* ACC, uint64_t* TOUCHED, double X0, double Y0, double X1, double Y1, double W) {
+void ACCUMULATE(double* ACC, TOUCHES& TOUCHED, double X0, double Y0, double X1, double Y1, double W) {
     const double DY = Y1 - Y0;
     if (!(DY > 0.0)) return;
     const double XL = std::min(X0, X1), XR = std::max(X0, X1);
@@ -129,12 +141,12 @@ struct BANDOUT {
     bool DIRECT;
     std::vector<PIECE>* PIECES;
     double* ACC;
-    uint64_t* TOUCHED;
+    TOUCHES* TOUCHED;
     double TOP;
     double L;
     void SEGMENT(double XA, double YA, double XB, double YB, int32_t DIR) const {
         if (DIRECT) {
-            ACCUMULATE(ACC, TOUCHED, XA - L, YA - TOP, XB - L, YB - TOP, DIR);
+            ACCUMULATE(ACC, *TOUCHED, XA - L, YA - TOP, XB - L, YB - TOP, DIR);
         } else {
             PIECES->push_back({XA, YA, XB, YB, DIR});
         }
@@ -255,7 +267,7 @@ void ADDARCBAND(const BANDOUT& OUT, const EDGE& E, double YA, double YB, double 
             const auto K = static_cast<int32_t>(CELL - OUT.L);
             OUT.ACC[K] += E.DIR * (DY * (1.0 - M) + SEGMENT);
             OUT.ACC[K + 1] += E.DIR * (DY * M - SEGMENT);
-            MARK(OUT.TOUCHED, K, K + 1);
+            MARK(*OUT.TOUCHED, K, K + 1);
         } else {
             const double STEP = 2.0 * std::acos(std::max(0.0, 1.0 - FLATTOL / std::max(E.X1, E.Y1)));
             const double TP = ARCT(E, PX, PY), TQ = ARCT(E, QX, QY);
@@ -364,7 +376,7 @@ void ACCUMULATESLICED(SCRATCH& S, double BANDTOP, double L, RULE FILL) {
             WINDING += P.DIR;
             const int32_t INC = static_cast<int32_t>(INSIDE(FILL, WINDING)) - static_cast<int32_t>(BEFORE);
             if (INC != 0) {
-                ACCUMULATE(S.ACC.data(), S.TOUCHED.data(), P.X0 - L, E0 - BANDTOP, P.X1 - L, E1 - BANDTOP, INC);
+                ACCUMULATE(S.ACC.data(), S.MARKS, P.X0 - L, E0 - BANDTOP, P.X1 - L, E1 - BANDTOP, INC);
             }
         }
     }
@@ -380,8 +392,11 @@ void SWEEP(SCRATCH& S, const BOX& CLIP, int32_t Y, ROWSINK SINK, void* CONTEXT) 
     SPANS.clear();
     double* const ACC = S.ACC.data();
     uint8_t* const COVER = S.COVER.data();
-    uint64_t* const TOUCHED = S.TOUCHED.data();
-    const size_t WORDS = S.TOUCHED.size();
+    uint64_t* const TOUCHED = S.MARKS.BITS;
+    const auto FIRSTWORD = static_cast<size_t>(std::max(S.MARKS.LOWORD, 0));
+    const auto WORDS = static_cast<size_t>(S.MARKS.HIWORD + 1);
+    S.MARKS.LOWORD = INT32_MAX;
+    S.MARKS.HIWORD = -1;
     const auto LEVEL = [](double C) { return LEVELOF(SIGNED ? C : std::abs(C)); };
     const auto CONSTANT = [&](int32_t FROM, int32_t TO, double C) {
         TO = std::min(TO, N);
@@ -394,7 +409,7 @@ void SWEEP(SCRATCH& S, const BOX& CLIP, int32_t Y, ROWSINK SINK, void* CONTEXT) 
     };
     double COV = 0.0;
     int32_t RUN = -1, NEXT = 0;  // the open run of touched cells starts at RUN; NEXT follows the last one
-    for (size_t WI = 0; WI < WORDS; ++WI) {
+    for (size_t WI = FIRSTWORD; WI < WORDS; ++WI) {
         uint64_t BITS = TOUCHED[WI];
         if (!BITS) continue;
         TOUCHED[WI] = 0;
@@ -495,6 +510,7 @@ void RASTERIZECOVERAGE(SCRATCH& S, const OUTLINE& SHAPE, const BOX& CLIP, RULE F
     if (S.ACC.size() < N + 2) S.ACC.assign(N + 2, 0.0);
     const size_t WORDS = (N + 2 + 63) / 64;
     if (S.TOUCHED.size() != WORDS) S.TOUCHED.assign(WORDS, 0);
+    S.MARKS = TOUCHES{S.TOUCHED.data(), INT32_MAX, -1};
     if (S.COVER.size() < N) S.COVER.resize(N);
     S.ACTIVE.clear();
     size_t NEXT = 0;
@@ -505,7 +521,7 @@ void RASTERIZECOVERAGE(SCRATCH& S, const OUTLINE& SHAPE, const BOX& CLIP, RULE F
             S.ACTIVE.push_back(S.ORDER[NEXT++]);
         }
         S.PIECES.clear();
-        const BANDOUT OUT{SHAPE.SIMPLE, &S.PIECES, S.ACC.data(), S.TOUCHED.data(), Y0, L};
+        const BANDOUT OUT{SHAPE.SIMPLE, &S.PIECES, S.ACC.data(), &S.MARKS, Y0, L};
         size_t KEEP = 0;
         for (const int32_t I : S.ACTIVE) {
             const EDGE& E = EDGES[static_cast<size_t>(I)];
