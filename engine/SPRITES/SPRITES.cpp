@@ -63,6 +63,7 @@ struct JOB {
     PAINT::TARGET T;
     int32_t METHOD;
     const uint8_t* TEXELS;  // the frame's top-left texel
+    const uint32_t* READY;  // the same texels premultiplied, or null
     size_t PITCH;
     int32_t FW, FH;
     int64_t U0, UX, UY, V0, VX, VY;
@@ -168,6 +169,30 @@ ORVEX_CLONES void MIXBLOCK(const uint32_t* __restrict TEXELS, const QUADS& Q, in
     }
 }
 
+// MIXBLOCK for texels premultiplied already (a premultiplied copy of the frame).
+ORVEX_CLONES void MIXREADYBLOCK(const uint32_t* __restrict TEXELS, const QUADS& Q, int32_t N,
+                                uint32_t* __restrict OUT) noexcept {
+    for (int32_t I = 0; I < N; ++I) {
+        const uint32_t P00 = TEXELS[Q.A00[I]], P10 = TEXELS[Q.A10[I]];
+        const uint32_t P01 = TEXELS[Q.A01[I]], P11 = TEXELS[Q.A11[I]];
+        const uint32_t FX = Q.FX[I], FY = Q.FY[I], K = Q.K[I];
+        const uint32_t RB = LERPPAIR(LERPPAIR(P00, P10, FX), LERPPAIR(P01, P11, FX), FY);
+        const uint32_t AG = LERPPAIR(LERPPAIR(P00 >> 8, P10 >> 8, FX), LERPPAIR(P01 >> 8, P11 >> 8, FX), FY);
+        OUT[I] = DIV255PAIR(RB * K + ROUNDING) | DIV255PAIR(AG * K + ROUNDING) << 8;
+    }
+}
+
+// A premultiplied copy of the W x H frame (rows ROWPIXELS apart in the
+// image), its rows packed W apart.
+ORVEX_CLONES void PREMULTIPLYFRAME(const uint32_t* __restrict FROM, size_t ROWPIXELS, int32_t W, int32_t H, bool MASKED,
+                                   uint32_t* __restrict TO) noexcept {
+    for (int32_t Y = 0; Y < H; ++Y) {
+        const uint32_t* S = FROM + static_cast<size_t>(Y) * ROWPIXELS;
+        uint32_t* D = TO + static_cast<size_t>(Y) * static_cast<size_t>(W);
+        for (int32_t X = 0; X < W; ++X) D[X] = PREMULTIPLIEDTEXEL(S[X], MASKED);
+    }
+}
+
 // N premultiplied source pixels of the bilinear rule at the coverage levels
 // LEVELS (or LEVEL for all).
 void BILINEARBLOCK(const JOB& J, int32_t X, int32_t Y, int32_t N, const uint8_t* LEVELS, uint32_t LEVEL,
@@ -175,9 +200,14 @@ void BILINEARBLOCK(const JOB& J, int32_t X, int32_t Y, int32_t N, const uint8_t*
     thread_local QUADS Q;
     const int64_t U = J.U0 + int64_t{X} * J.UX + int64_t{Y} * J.UY - HALF32;
     const int64_t V = J.V0 + int64_t{X} * J.VX + int64_t{Y} * J.VY - HALF32;
-    BILINEARPLACES(U, V, J.UX, J.VX, N, J.FW - 1, J.FH - 1, static_cast<int32_t>(J.PITCH / 4), Q);
+    const auto ROWPIXELS = static_cast<int32_t>(J.READY ? static_cast<size_t>(J.FW) : J.PITCH / 4);
+    BILINEARPLACES(U, V, J.UX, J.VX, N, J.FW - 1, J.FH - 1, ROWPIXELS, Q);
     for (int32_t I = 0; I < N; ++I) Q.K[I] = MUL255(J.OPACITY, LEVELS ? LEVELS[I] : LEVEL);
-    MIXBLOCK(reinterpret_cast<const uint32_t*>(J.TEXELS), Q, N, J.MASKED, OUT);
+    if (J.READY) {
+        MIXREADYBLOCK(J.READY, Q, N, OUT);
+    } else {
+        MIXBLOCK(reinterpret_cast<const uint32_t*>(J.TEXELS), Q, N, J.MASKED, OUT);
+    }
 }
 
 // Pixels X .. X + N of row Y at the levels given (LEVELS, or LEVEL for all).
@@ -302,6 +332,15 @@ void SPRITE::DRAWTO(gfx_image* DEST, double X, double Y) const {
     if (!(FIXED(A, J.UX) && FIXED(B, J.UY) && FIXED(CC, J.VX) && FIXED(D, J.VY) && FIXED(U00, J.U0) &&
           FIXED(V00, J.V0))) {
         return;
+    }
+    // a sprite drawn larger than its frame premultiplies the frame once
+    // rather than four texels for every pixel
+    thread_local std::vector<uint32_t> PREMULTIPLIEDCOPY;
+    if (J.BILINEAR && std::abs(SX * SY) > 1.5) {
+        PREMULTIPLIEDCOPY.resize(static_cast<size_t>(J.FW) * static_cast<size_t>(J.FH));
+        PREMULTIPLYFRAME(reinterpret_cast<const uint32_t*>(J.TEXELS), J.PITCH / 4, J.FW, J.FH, J.MASKED,
+                         PREMULTIPLIEDCOPY.data());
+        J.READY = PREMULTIPLIEDCOPY.data();
     }
     thread_local SCAN::OUTLINE QUADRILATERAL;
     QUADRILATERAL.CLEAR();
