@@ -515,11 +515,7 @@ struct CANVASACCESS {
             R = static_cast<int64_t>(NUM - Q * DEN);
         }
         const int64_t TWODV = 2 * DV;
-        for (int64_t U = FIRST; U <= LAST; ++U) {
-            if (V >= VLO && V < VHI) {
-                uint32_t* P = BASE + U * USTEP + V * VSTEP;
-                *P = PIXELOP(*P);
-            }
+        const auto STEP = [&] {
             R += TWODV;
             if (DV >= 0) {
                 if (R >= DEN) {
@@ -529,6 +525,22 @@ struct CANVASACCESS {
             } else if (R < 0) {
                 R += DEN;
                 --V;
+            }
+        };
+        // V only moves one way: skip to the first pixel inside the clip, then
+        // draw until V leaves it
+        int64_t U = FIRST;
+        for (; U <= LAST && !(V >= VLO && V < VHI); ++U) STEP();
+        int64_t AT = U * USTEP + V * VSTEP;  // pixels from BASE, only read while inside
+        const int64_t VMOVE = DV >= 0 ? VSTEP : -VSTEP;
+        for (; U <= LAST; ++U, AT += USTEP) {
+            BASE[AT] = PIXELOP(BASE[AT]);
+            R += TWODV;
+            if (DV >= 0 ? R >= DEN : R < 0) {
+                R += DV >= 0 ? -DEN : DEN;
+                V += DV >= 0 ? 1 : -1;
+                if (V < VLO || V >= VHI) break;
+                AT += VMOVE;
             }
         }
     }
