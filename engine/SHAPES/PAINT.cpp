@@ -116,6 +116,20 @@ void FILL(int32_t METHOD, uint32_t* __restrict D, int32_t N, uint32_t COLOR, uin
     });
 }
 
+void FILLBLOCK(const TARGET& T, int32_t METHOD, int32_t X0, int32_t X1, int32_t Y0, int32_t Y1, uint32_t COLOR,
+               uint32_t LEVEL) noexcept {
+    if (X0 >= X1 || LEVEL == 0) return;
+    const uint32_t A = MUL255(COLOR >> 24, LEVEL);
+    // a solid colour is a store of one value: one call for the block
+    if (METHOD == PSET || (METHOD == ALPHA && A == 255u)) {
+        const uint32_t V = METHOD == PSET ? A << 24 | (COLOR & 0x00FFFFFFu) : 0xFF000000u | COLOR;
+        const auto N = static_cast<size_t>(X1 - X0);
+        for (int32_t Y = Y0; Y < Y1; ++Y) SETROW(T.ROW(Y) + X0, N, V);
+        return;
+    }
+    for (int32_t Y = Y0; Y < Y1; ++Y) FILL(METHOD, T.ROW(Y) + X0, X1 - X0, COLOR, LEVEL);
+}
+
 void MASK(int32_t METHOD, uint32_t* __restrict D, int32_t N, uint32_t COLOR, const uint8_t* __restrict LEVELS) noexcept {
     if (N <= 0) return;
     const uint32_t A = COLOR >> 24, RGB = COLOR & 0x00FFFFFFu;

@@ -124,6 +124,9 @@ bool WITHSOLID(int32_t METHOD, uint32_t COLOR, BODY&& F) {
 /// N pixels from D of one colour (its alpha byte A) at coverage LEVEL:
 /// the source pixel is the colour with alpha A x LEVEL / 255.
 void FILL(int32_t METHOD, uint32_t* D, int32_t N, uint32_t COLOR, uint32_t LEVEL) noexcept;
+/// FILL over the rows Y0 to Y1 - 1, pixels X0 to X1 - 1 of each.
+void FILLBLOCK(const TARGET& T, int32_t METHOD, int32_t X0, int32_t X1, int32_t Y0, int32_t Y1, uint32_t COLOR,
+               uint32_t LEVEL) noexcept;
 /// The same with a coverage level per pixel; pixels of level 0 stay.
 void MASK(int32_t METHOD, uint32_t* D, int32_t N, uint32_t COLOR, const uint8_t* LEVELS) noexcept;
 /// N source pixels in straight alpha, each already carrying its final alpha.

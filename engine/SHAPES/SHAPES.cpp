@@ -386,11 +386,7 @@ struct CANVASACCESS {
             const auto CX1 = static_cast<int32_t>(std::min<double>(B.R, std::ceil(X1 - HALF)));
             const auto CY0 = static_cast<int32_t>(std::max<double>(B.T, std::ceil(Y0 - HALF)));
             const auto CY1 = static_cast<int32_t>(std::min<double>(B.B, std::ceil(Y1 - HALF)));
-            if (CX0 >= CX1) return;
-            SPANS[0] = {CX0, CX1, 255};
-            for (int32_t ROWY = CY0; ROWY < CY1; ++ROWY) {
-                PAINT::SOLIDROW(const_cast<PAINT::SOLID*>(&J.PAINTER), {ROWY, SPANS, 1, nullptr, 0});
-            }
+            PAINT::FILLBLOCK(J.PAINTER.T, J.PAINTER.METHOD, CX0, CX1, CY0, CY1, J.PAINTER.COLOR, 255);
             return;
         }
         // exact area: the product of the overlaps in x and in y
