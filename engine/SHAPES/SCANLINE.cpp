@@ -1,6 +1,7 @@
 #include "SCANLINE.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -82,6 +83,7 @@ struct SCRATCH {
     TOUCHES MARKS;                  // the bits and the words they lie in
     std::vector<SPAN> SPANS;
     std::vector<double> EVENTS;
+    std::vector<double> EVENTSCRATCH;
     std::vector<std::pair<double, double>> SLICES;
     struct SUB {
         double X0, X1;
@@ -327,7 +329,47 @@ double PIECEX(const PIECE& P, double Y) noexcept {
 
 // The pieces of one band, sliced where they end or cross, each slice adding
 // its edges weighted by the change of the fill across them.
-void ACCUMULATESLICED(SCRATCH& S, double BANDTOP, double L, RULE FILL) {
+// Past this many pieces times slices in one band, the band is accumulated
+// as the sum of its windings (exact wherever pieces do not overlap), so that
+// no row costs more than a bounded amount.
+constexpr size_t MOSTSLICEWORK = size_t{1} << 20;
+
+// How many pairs of the band's pieces that run its whole height change
+// order between its top and its bottom: a merge sort's count of inversions.
+size_t CROSSINGS(SCRATCH& S, double BANDTOP) {
+    S.SUBS.clear();
+    for (const PIECE& P : S.PIECES) {
+        if (P.YA <= BANDTOP && P.YB >= BANDTOP + 1.0) S.SUBS.push_back({P.XA, P.XB, 0});
+    }
+    std::sort(S.SUBS.begin(), S.SUBS.end(), [](const SCRATCH::SUB& A, const SCRATCH::SUB& B) { return A.X0 < B.X0; });
+    std::vector<double>& X = S.EVENTSCRATCH;
+    X.clear();
+    for (const SCRATCH::SUB& P : S.SUBS) X.push_back(P.X1);
+    std::vector<double> TMP(X.size());
+    size_t COUNT = 0;
+    for (size_t WIDTH = 1; WIDTH < X.size(); WIDTH *= 2) {
+        for (size_t LO = 0; LO + WIDTH < X.size(); LO += 2 * WIDTH) {
+            const size_t MID = LO + WIDTH, HI = std::min(LO + 2 * WIDTH, X.size());
+            size_t I = LO, J = MID, K = LO;
+            while (I < MID && J < HI) {
+                if (X[J] < X[I]) {
+                    COUNT += MID - I;
+                    TMP[K++] = X[J++];
+                } else {
+                    TMP[K++] = X[I++];
+                }
+            }
+            while (I < MID) TMP[K++] = X[I++];
+            while (J < HI) TMP[K++] = X[J++];
+            std::copy(TMP.begin() + static_cast<std::ptrdiff_t>(LO), TMP.begin() + static_cast<std::ptrdiff_t>(HI),
+                      X.begin() + static_cast<std::ptrdiff_t>(LO));
+        }
+    }
+    return COUNT;
+}
+
+/// False when the band was too busy to slice and was summed instead.
+bool ACCUMULATESLICED(SCRATCH& S, double BANDTOP, double L, RULE FILL) {
     S.EVENTS.clear();
     S.EVENTS.push_back(BANDTOP);
     S.EVENTS.push_back(BANDTOP + 1.0);
@@ -337,6 +379,15 @@ void ACCUMULATESLICED(SCRATCH& S, double BANDTOP, double L, RULE FILL) {
     }
     std::sort(S.EVENTS.begin(), S.EVENTS.end());
     S.EVENTS.erase(std::unique(S.EVENTS.begin(), S.EVENTS.end()), S.EVENTS.end());
+    // each slice (one per event and one per crossing) sorts the band's pieces
+    const size_t K = S.PIECES.size();
+    const auto LOGK = static_cast<size_t>(std::bit_width(K));
+    if ((S.EVENTS.size() + CROSSINGS(S, BANDTOP)) * K * LOGK > MOSTSLICEWORK) {
+        for (const PIECE& P : S.PIECES) {
+            ACCUMULATE(S.ACC.data(), S.MARKS, P.XA - L, P.YA - BANDTOP, P.XB - L, P.YB - BANDTOP, P.DIR);
+        }
+        return false;
+    }
     S.SLICES.clear();
     for (size_t I = 1; I < S.EVENTS.size(); ++I) S.SLICES.emplace_back(S.EVENTS[I - 1], S.EVENTS[I]);
     // a slice whose edges change order is cut where the first pair crosses
@@ -380,6 +431,7 @@ void ACCUMULATESLICED(SCRATCH& S, double BANDTOP, double L, RULE FILL) {
             }
         }
     }
+    return true;
 }
 
 // Turns the accumulated band into spans, resets the accumulator and hands
@@ -530,11 +582,12 @@ void RASTERIZECOVERAGE(SCRATCH& S, const OUTLINE& SHAPE, const BOX& CLIP, RULE F
             ADDBAND(OUT, E, Y0, Y1, L, R);
         }
         S.ACTIVE.resize(KEEP);
+        bool SUMMED = SHAPE.SIMPLE;
         if (!SHAPE.SIMPLE) {
             if (S.PIECES.empty()) continue;
-            ACCUMULATESLICED(S, Y0, L, FILL);
+            SUMMED = !ACCUMULATESLICED(S, Y0, L, FILL);
         }
-        if (SHAPE.SIMPLE) {
+        if (SUMMED) {
             SWEEP<false>(S, CLIP, Y, SINK, CONTEXT);
         } else {
             SWEEP<true>(S, CLIP, Y, SINK, CONTEXT);

@@ -23,7 +23,10 @@
 // winding between neighbours is known, and each edge adds to an accumulation
 // row the exact area it bounds, with the sign of the fill change across it.
 // A running sum over the row then gives the exact area of the pixel that is
-// inside. Arcs are followed by chords no farther than FLATTOL from the arc.
+// inside. Shapes that wind 0 or +-1 everywhere (SIMPLE) need no slicing;
+// their arcs are cut at every whole x, and the exact area between each piece
+// and its arc goes to its cell. Sliced arcs are followed by chords within
+// FLATTOL. A band too crowded to slice is summed (see MOSTSLICEWORK).
 #pragma once
 
 #include <cstdint>

@@ -54,6 +54,9 @@
 /// coverage level is round(255 x area), and the shape's source pixel is COLOR
 /// with its alpha byte replaced by round(A x level / 255), A being COLOR's
 /// alpha. Aliased pixels have level 255. Pixels of level 0 are left alone.
+/// (A row so crowded that slicing it would take more than 2^20 steps, such as
+/// thousands of edges crossing in one row, adds up its windings instead,
+/// which differs only where its edges overlap: no row costs more than that.)
 ///
 /// Outlines. Every outline is a stroke THICKNESS wide centred on the shape's
 /// boundary. Corners (rectangles, polygons, polylines, the three corners of a
