@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
     ORVEXBENCH::ADDPNG();
     ORVEXBENCH::ADDTRANSITIONS();
     ORVEXBENCH::ADDSHAPES();
+    ORVEXBENCH::ADDTEXT();
+    ORVEXBENCH::ADDAUDIO();
     ORVEXBENCH::ADDLOOP();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -20,3 +20,8 @@
 #include "TRANSITIONS/TRANSITIONS.h"
 #include "SHAPES/SHAPES.h"
 #include "SPRITES/SPRITES.h"
+#include "TEXT/FONT.h"
+#include "AUDIO/MIXER.h"
+#include "AUDIO/SOUND.h"
+#include "AUDIO/MUSIC.h"
+#include "AUDIO/RESAMPLER.h"
