@@ -38,6 +38,7 @@ void ADDIMAGEOPS();
 void ADDRESIZE();
 void ADDPNG();
 void ADDTRANSITIONS();
+void ADDSHAPES();
 void ADDTEXT();
 void ADDAUDIO();
 void ADDLOOP();  // last: it runs the engine's main loop, once per process
