@@ -1,7 +1,8 @@
 // The example games as pages (the sound example has sound.test.mjs): the
 // text example's title screen in the browser is its golden picture, drawn by
-// FreeType and HarfBuzz compiled to WebAssembly, and the top-down example
-// takes a typed name, walks with the arrow keys and ends on Escape.
+// FreeType and HarfBuzz compiled to WebAssembly; the top-down example takes
+// a typed name and walks with the arrow keys; the shapes example's ship
+// turns under the Left key; each ends on Escape.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
@@ -75,5 +76,33 @@ test("the top-down example takes a name, walks and ends", async () => {
     await page.keyboard.up("ArrowRight");
     await settle();
     assert.ok(differing(room, await canvasPixels(page)) > 20, "the arrow keys walk");
+  });
+});
+
+test("the shapes example's ship turns under the Left key", async () => {
+  await playExample("shapes", async (page) => {
+    // the ship, drawn light at the screen's centre: the direction from the
+    // centre to the middle of its light pixels (rocks are brown, bullets small)
+    const W = 640, H = 480, R = 24;
+    const pointing = (pixels) => {
+      let sx = 0, sy = 0, n = 0;
+      for (let y = H / 2 - R; y < H / 2 + R; y++) {
+        for (let x = W / 2 - R; x < W / 2 + R; x++) {
+          const i = (y * W + x) * 4;
+          if (Math.min(pixels[i], pixels[i + 1], pixels[i + 2]) < 150) continue;
+          sx += x - W / 2; sy += y - H / 2; n++;
+        }
+      }
+      assert.ok(n > 20, "the ship is at the centre");
+      return Math.atan2(sy, sx) * 180 / Math.PI;
+    };
+    const before = pointing(await canvasPixels(page));
+    await page.keyboard.down("ArrowLeft");
+    await page.waitForTimeout(500);
+    await page.keyboard.up("ArrowLeft");
+    await page.waitForTimeout(100);
+    // on its own the ship drifts clockwise at 25 degrees a second; Left turns it back at 180
+    const turned = ((pointing(await canvasPixels(page)) - before + 540) % 360) - 180;
+    assert.ok(turned < -30, `the ship turned anticlockwise (by ${turned} degrees)`);
   });
 });
