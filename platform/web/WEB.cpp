@@ -83,6 +83,7 @@ struct STATE {
     std::array<WEBPAD, WEBPADSLOTS> PADS{};     // each slot as last reported to the game
     std::array<int32_t, WEBPADSLOTS> PADNUMBER{};  // the engine's number of the pad in a slot, 0 for none
     int32_t NEXTPADSLOT = 0;                    // where the next look at the pads starts
+    double PADSLOOKEDAT = -1e9;                 // performance.now() of the last look
 
     PLATFORM::PENDINGEVENTS PENDING;
     std::vector<uint32_t> MODES;
@@ -348,8 +349,13 @@ void PADCHANGES(size_t SLOT, const WEBPAD& NOW) {
 
 // One look at the pads: the first slot, from where the last look stopped,
 // whose pad changed (at most 28 events, which the pending queue holds).
+// Browsers sample pads a few hundred times a second, so a look comes at most
+// every 2 ms; the loop turning faster would only find the same state again.
 void LOOKATPADS() {
     auto& ST = S();
+    const double NOWMS = orvex_web_now();
+    if (NOWMS - ST.PADSLOOKEDAT < 2.0) return;
+    ST.PADSLOOKEDAT = NOWMS;
     std::array<WEBPAD, WEBPADSLOTS> NOW{};
     orvex_web_pads(NOW.data());
     for (int32_t I = 0; I < WEBPADSLOTS; ++I) {
@@ -369,6 +375,7 @@ void FORGETPADS() {
     auto& ST = S();
     ST.PADS = {};
     ST.PADNUMBER = {};
+    ST.PADSLOOKEDAT = -1e9;  // the next poll looks at once
 }
 
 void APPLY(const EVENT& E) { PLATFORM::APPLYTOPOINTER(S(), E); }

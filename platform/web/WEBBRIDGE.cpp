@@ -200,9 +200,12 @@ EM_JS(double, orvex_web_now, (), {
     return performance.now();
 });
 
-// A timer set from a timer's own callback waits at least 4 ms once such
-// calls nest deeply, which the loop's 1 ms sleeps would do at once; setting
-// it from a message task keeps it at the time asked for.
+// The wake-up is one delayed task of the page's scheduler where it has one
+// (scheduler.postTask). Elsewhere it is a timer; but a timer set from a
+// timer's own callback waits at least 4 ms once such calls nest deeply,
+// which the loop's 1 ms sleeps would do at once, so it is set from a message
+// task, which keeps it at the time asked for at the price of a second task
+// per sleep.
 //
 // Once main has slept, its return comes back through the last wake-up, and
 // Debian's Emscripten (3.1.6) then leaves the program running with nothing
@@ -218,6 +221,10 @@ EM_JS(void, orvex_web_sleep, (int32_t milliseconds), {
                     if (!(e instanceof ExitStatus)) throw e;
                 }
             });
+        }
+        if (typeof scheduler != "undefined" && scheduler.postTask) {
+            scheduler.postTask(wakeUp, {delay: milliseconds});
+            return;
         }
         var S = Module.orvexSleep;
         if (!S) {

@@ -70,10 +70,11 @@ async function playSoundExample({ fallback }) {
   const counters = () => page.evaluate(() => {
     const S = Module.orvexSound;
     return { state: S.context.state, sound: document.body.dataset.sound, handed: S.handed, played: S.played,
-      worklet: S.node != null && !("onaudioprocess" in S.node) };
+      worklet: S.node != null && !("onaudioprocess" in S.node), scheduler: typeof scheduler != "undefined" };
   });
   try {
-    if (fallback) await page.addInitScript(() => { delete window.AudioWorkletNode; });
+    // an older browser: no AudioWorklet, and no scheduler for the loop's sleep
+    if (fallback) await page.addInitScript(() => { delete window.AudioWorkletNode; delete window.scheduler; });
     await page.goto(site.url + "?record&soundtap");
     await page.waitForFunction(() => document.body.dataset.state === "running", null, { timeout: 30000 });
     await page.waitForFunction(() => Module.orvexSound && Module.orvexSound.handed >= 48000, null, { timeout: 10000 });
@@ -110,6 +111,7 @@ for (const fallback of [false, true]) {
   test(`the sound example plays through ${player} from the first click, and replays headless`, async () => {
     const s = await playSoundExample({ fallback });
     assert.equal(s.before.worklet, !fallback, `the player runs in ${player}`);
+    assert.equal(s.before.scheduler, !fallback);
 
     // before the click the game mixes on its clock, and nothing is heard
     assert.equal(s.before.state, "suspended");
