@@ -16,3 +16,5 @@
 #include "EFFECTS/EFFECTS.h"
 #include "ENGINE.h"
 #include "TRANSITIONS/TRANSITIONS.h"
+#include "GRAPHICS/IMAGE.h"
+#include "GRAPHICS/THREADS.h"

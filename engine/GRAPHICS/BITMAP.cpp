@@ -7,7 +7,7 @@
 #include <iterator>
 #include <utility>
 
-#include "BLENDER.h"
+#include "BLENDMODES.h"
 #include "PNG.h"
 #include "VECTORIZE.h"
 #include "WORKERS.h"
@@ -38,16 +38,6 @@ struct RASTERCALL {
     BLENDPROC PROC;
 };
 
-constexpr BLENDPROC BLENDMODES[] = {
-    BLENDER::TRANSPARENT, BLENDER::NORMAL,        BLENDER::MULTIPLY,   BLENDER::SCREEN,       BLENDER::DARKEN,
-    BLENDER::LIGHTEN,     BLENDER::DIFFERENCE,    BLENDER::EXCLUSION,  BLENDER::NEGATION,     BLENDER::INTERPOLATION,
-    BLENDER::STAMP,       BLENDER::AVERAGE,       BLENDER::OVERLAY,    BLENDER::HARDLIGHT,    BLENDER::SOFTLIGHT,
-    BLENDER::COLORDODGE,  BLENDER::INVCOLORDODGE, BLENDER::SOFTDODGE,  BLENDER::COLORBURN,    BLENDER::INVCOLORBURN,
-    BLENDER::SOFTBURN,    BLENDER::REFLECT,       BLENDER::GLOW,       BLENDER::FREEZE,       BLENDER::HEAT,
-    BLENDER::ADDITIVE,    BLENDER::SUBTRACTIVE,   BLENDER::RED,        BLENDER::GREEN,        BLENDER::BLUE,
-};
-static_assert(std::size(BLENDMODES) == 30);
-
 // The platform call a drawing mode turns into; METHOD is 0 to 37.
 RASTERCALL CALLFOR(RASTEROP METHOD) noexcept {
     switch (METHOD) {
@@ -59,7 +49,7 @@ RASTERCALL CALLFOR(RASTEROP METHOD) noexcept {
         case RASTEROP::XOR: return {5, -1, nullptr};
         case RASTEROP::ALPHA: return {6, -1, nullptr};
         case RASTEROP::ADD: return {7, 255, nullptr};
-        default: return {8, -1, BLENDMODES[static_cast<int32_t>(METHOD) - static_cast<int32_t>(RASTEROP::TRANSPARENT)]};
+        default: return {8, -1, BLENDER::BLENDCALLBACKS[static_cast<int32_t>(METHOD) - BLENDER::FIRSTBLENDMODE]};
     }
 }
 

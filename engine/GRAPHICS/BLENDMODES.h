@@ -24,9 +24,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "../PLATFORM.h"
 #include "../TYPES.h"
+#include "BITMAP.h"
 #include "BLENDER.h"
+#include "IMAGE.h"
 
 namespace ORVEX::GRAPHICS::BLENDER {
 
@@ -182,43 +183,39 @@ template <auto CHANNEL>
     return A < BLENDMATH::LOWESTBLENDEDALPHA ? DEST : MIXED;
 }
 
+// ---- The list of modes ------------------------------------------------------------------------
+
+/// The thirty blend modes in the order of their RASTEROP values, TRANSPARENT
+/// (FIRSTBLENDMODE) first. X(NAME, KIND) for each: KIND FRAME is a mode
+/// whose kernel is the shared frame around its channel formula
+/// BLENDCHANNEL::NAME, OWN one whose kernel is written out below. Every table
+/// of modes (kernels, public callbacks, names, the drawing modes' callbacks)
+/// is made from this list, and its order is checked against RASTEROP when
+/// this header compiles.
+#define ORVEX_BLENDMODES(X)                                                                                     \
+    X(TRANSPARENT, OWN) X(NORMAL, FRAME) X(MULTIPLY, FRAME) X(SCREEN, FRAME) X(DARKEN, FRAME) X(LIGHTEN, FRAME) \
+    X(DIFFERENCE, FRAME) X(EXCLUSION, FRAME) X(NEGATION, FRAME) X(INTERPOLATION, FRAME) X(STAMP, FRAME)        \
+    X(AVERAGE, FRAME) X(OVERLAY, FRAME) X(HARDLIGHT, FRAME) X(SOFTLIGHT, FRAME) X(COLORDODGE, FRAME)           \
+    X(INVCOLORDODGE, FRAME) X(SOFTDODGE, FRAME) X(COLORBURN, FRAME) X(INVCOLORBURN, FRAME) X(SOFTBURN, FRAME)  \
+    X(REFLECT, FRAME) X(GLOW, FRAME) X(FREEZE, FRAME) X(HEAT, FRAME) X(ADDITIVE, FRAME) X(SUBTRACTIVE, FRAME)  \
+    X(RED, OWN) X(GREEN, OWN) X(BLUE, OWN)
+
 // ---- The kernels, one per mode -------------------------------------------------------------------
 
-/// Leaves the target as it was.
-[[nodiscard]] constexpr uint32_t BLENDMODE_TRANSPARENT(uint32_t, uint32_t DEST, int32_t) noexcept { return DEST; }
-
-#define ORVEX_BLENDMODE_KERNEL(NAME)                                                             \
+#define ORVEX_BLENDMODE_KERNEL_OWN(NAME)
+#define ORVEX_BLENDMODE_KERNEL_FRAME(NAME)                                                         \
     [[nodiscard, gnu::always_inline]] inline uint32_t BLENDMODE_##NAME(uint32_t SRC, uint32_t DEST, \
                                                                        int32_t BPP) noexcept {      \
         return BLENDFRAME<BLENDCHANNEL::NAME>(SRC, DEST, BPP);                                    \
     }
-ORVEX_BLENDMODE_KERNEL(NORMAL)
-ORVEX_BLENDMODE_KERNEL(MULTIPLY)
-ORVEX_BLENDMODE_KERNEL(SCREEN)
-ORVEX_BLENDMODE_KERNEL(DARKEN)
-ORVEX_BLENDMODE_KERNEL(LIGHTEN)
-ORVEX_BLENDMODE_KERNEL(DIFFERENCE)
-ORVEX_BLENDMODE_KERNEL(EXCLUSION)
-ORVEX_BLENDMODE_KERNEL(NEGATION)
-ORVEX_BLENDMODE_KERNEL(INTERPOLATION)  // the cosine table must be filled
-ORVEX_BLENDMODE_KERNEL(STAMP)
-ORVEX_BLENDMODE_KERNEL(AVERAGE)
-ORVEX_BLENDMODE_KERNEL(OVERLAY)
-ORVEX_BLENDMODE_KERNEL(HARDLIGHT)
-ORVEX_BLENDMODE_KERNEL(SOFTLIGHT)
-ORVEX_BLENDMODE_KERNEL(COLORDODGE)
-ORVEX_BLENDMODE_KERNEL(INVCOLORDODGE)
-ORVEX_BLENDMODE_KERNEL(SOFTDODGE)
-ORVEX_BLENDMODE_KERNEL(COLORBURN)
-ORVEX_BLENDMODE_KERNEL(INVCOLORBURN)
-ORVEX_BLENDMODE_KERNEL(SOFTBURN)
-ORVEX_BLENDMODE_KERNEL(REFLECT)
-ORVEX_BLENDMODE_KERNEL(GLOW)
-ORVEX_BLENDMODE_KERNEL(FREEZE)
-ORVEX_BLENDMODE_KERNEL(HEAT)
-ORVEX_BLENDMODE_KERNEL(ADDITIVE)
-ORVEX_BLENDMODE_KERNEL(SUBTRACTIVE)
+#define ORVEX_BLENDMODE_KERNEL(NAME, KIND) ORVEX_BLENDMODE_KERNEL_##KIND(NAME)
+ORVEX_BLENDMODES(ORVEX_BLENDMODE_KERNEL)
 #undef ORVEX_BLENDMODE_KERNEL
+#undef ORVEX_BLENDMODE_KERNEL_FRAME
+#undef ORVEX_BLENDMODE_KERNEL_OWN
+
+/// Leaves the target as it was.
+[[nodiscard]] constexpr uint32_t BLENDMODE_TRANSPARENT(uint32_t, uint32_t DEST, int32_t) noexcept { return DEST; }
 
 // The channel-selection modes are NORMAL on one channel: mixing a target
 // channel with itself gives it back, so the other two channels are the
@@ -242,31 +239,50 @@ ORVEX_BLENDMODE_KERNEL(SUBTRACTIVE)
 using BLENDKERNEL = uint32_t (*)(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept;
 
 /// The drawing modes (RASTEROP values) that are blend modes.
-inline constexpr int32_t FIRSTBLENDMODE = 8;   // TRANSPARENT
-inline constexpr int32_t LASTBLENDMODE = 37;   // BLUE
-inline constexpr int32_t INTERPOLATIONMODE = 17;
+inline constexpr int32_t FIRSTBLENDMODE = static_cast<int32_t>(RASTEROP::TRANSPARENT);
+inline constexpr int32_t INTERPOLATIONMODE = static_cast<int32_t>(RASTEROP::INTERPOLATION);
+
+namespace BLENDLIST {
+/// Each mode's place in ORVEX_BLENDMODES, from 0.
+enum class PLACE : int32_t {
+#define ORVEX_BLENDMODE_PLACE(NAME, KIND) NAME,
+    ORVEX_BLENDMODES(ORVEX_BLENDMODE_PLACE)
+#undef ORVEX_BLENDMODE_PLACE
+        COUNT
+};
+// The list follows RASTEROP: mode NAME is drawing mode FIRSTBLENDMODE + its place.
+#define ORVEX_BLENDMODE_ORDER(NAME, KIND)                                                                    \
+    static_assert(static_cast<int32_t>(RASTEROP::NAME) == FIRSTBLENDMODE + static_cast<int32_t>(PLACE::NAME), \
+                  #NAME " is out of its RASTEROP place in ORVEX_BLENDMODES");
+ORVEX_BLENDMODES(ORVEX_BLENDMODE_ORDER)
+#undef ORVEX_BLENDMODE_ORDER
+}  // namespace BLENDLIST
+
+/// How many blend modes there are, and the last one's drawing mode.
+inline constexpr int32_t BLENDMODECOUNT = static_cast<int32_t>(BLENDLIST::PLACE::COUNT);
+inline constexpr int32_t LASTBLENDMODE = FIRSTBLENDMODE + BLENDMODECOUNT - 1;
+static_assert(LASTBLENDMODE + 1 == static_cast<int32_t>(RASTEROP::CUSTOM), "every drawing mode up to CUSTOM is listed");
 
 /// Kernel of mode FIRSTBLENDMODE + i at index i.
 inline constexpr BLENDKERNEL BLENDKERNELS[] = {
-    BLENDMODE_TRANSPARENT, BLENDMODE_NORMAL,        BLENDMODE_MULTIPLY,  BLENDMODE_SCREEN,
-    BLENDMODE_DARKEN,      BLENDMODE_LIGHTEN,       BLENDMODE_DIFFERENCE, BLENDMODE_EXCLUSION,
-    BLENDMODE_NEGATION,    BLENDMODE_INTERPOLATION, BLENDMODE_STAMP,     BLENDMODE_AVERAGE,
-    BLENDMODE_OVERLAY,     BLENDMODE_HARDLIGHT,     BLENDMODE_SOFTLIGHT, BLENDMODE_COLORDODGE,
-    BLENDMODE_INVCOLORDODGE, BLENDMODE_SOFTDODGE,   BLENDMODE_COLORBURN, BLENDMODE_INVCOLORBURN,
-    BLENDMODE_SOFTBURN,    BLENDMODE_REFLECT,       BLENDMODE_GLOW,      BLENDMODE_FREEZE,
-    BLENDMODE_HEAT,        BLENDMODE_ADDITIVE,      BLENDMODE_SUBTRACTIVE, BLENDMODE_RED,
-    BLENDMODE_GREEN,       BLENDMODE_BLUE,
+#define ORVEX_BLENDMODE_KERNELOF(NAME, KIND) BLENDMODE_##NAME,
+    ORVEX_BLENDMODES(ORVEX_BLENDMODE_KERNELOF)
+#undef ORVEX_BLENDMODE_KERNELOF
 };
-static_assert(std::size(BLENDKERNELS) == LASTBLENDMODE - FIRSTBLENDMODE + 1);
 
 /// The public callback of mode FIRSTBLENDMODE + i at index i (what DRAWTO hands to gfx_put).
 inline constexpr gfx_blend_proc BLENDCALLBACKS[] = {
-    TRANSPARENT, NORMAL,        MULTIPLY,  SCREEN,       DARKEN,    LIGHTEN,    DIFFERENCE, EXCLUSION,
-    NEGATION,    INTERPOLATION, STAMP,     AVERAGE,      OVERLAY,   HARDLIGHT,  SOFTLIGHT,  COLORDODGE,
-    INVCOLORDODGE, SOFTDODGE,   COLORBURN, INVCOLORBURN, SOFTBURN,  REFLECT,    GLOW,       FREEZE,
-    HEAT,        ADDITIVE,      SUBTRACTIVE, RED,        GREEN,     BLUE,
+#define ORVEX_BLENDMODE_CALLBACKOF(NAME, KIND) NAME,
+    ORVEX_BLENDMODES(ORVEX_BLENDMODE_CALLBACKOF)
+#undef ORVEX_BLENDMODE_CALLBACKOF
 };
-static_assert(std::size(BLENDCALLBACKS) == std::size(BLENDKERNELS));
+
+/// The name of mode FIRSTBLENDMODE + i at index i, as RASTEROP spells it.
+inline constexpr const char* BLENDMODENAMES[] = {
+#define ORVEX_BLENDMODE_NAMEOF(NAME, KIND) #NAME,
+    ORVEX_BLENDMODES(ORVEX_BLENDMODE_NAMEOF)
+#undef ORVEX_BLENDMODE_NAMEOF
+};
 
 /// The kernel of a blend mode as a compile-time constant.
 template <int32_t MODE>

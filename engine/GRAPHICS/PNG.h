@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "../PLATFORM.h"
+#include "IMAGE.h"
 
 namespace ORVEX::GRAPHICS {
 

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../PLATFORM.h"
+#include "IMAGE.h"
 
 namespace ORVEX::GRAPHICS::RASTER {
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "../PLATFORM.h"
 #include "BITMAP.h"
 #include "KERNELS.h"
 #include "VECTORIZE.h"

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../PLATFORM.h"
+
 namespace ORVEX::GRAPHICS {
 
 namespace {

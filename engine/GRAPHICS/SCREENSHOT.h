@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "../PLATFORM.h"
+#include "IMAGE.h"
 #include "../TYPES.h"
 #include "BITMAP.h"
 
