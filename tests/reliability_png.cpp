@@ -35,10 +35,12 @@ using namespace ORVEX;
 using ORVEX::GRAPHICS::BITMAP;
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer's runtime owns malloc: the meter uses its hooks instead of
+// replacing the allocator (which would run before the runtime is up).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define RELIABILITY_SANITIZED 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define RELIABILITY_SANITIZED 1
 #endif
 #endif
