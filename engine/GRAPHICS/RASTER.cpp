@@ -13,6 +13,7 @@
 #include "BLENDMODES.h"
 #include "CPU.h"
 #include "KERNELS.h"
+#include "LANES.h"
 #include "WORKERS.h"
 
 #if ORVEX_X86
@@ -199,6 +200,32 @@ ORVEX_INLINE void BLENDROWS(const BLIT& B, int32_t KERNELBPP) noexcept {
     }
 }
 
+// A blend mode whose formula holds in 16-bit lanes, on whole vectors.
+template <int32_t MODE>
+struct BLENDVECTORROWS {
+    template <size_t N>
+    struct AT {
+        static ORVEX_INLINE void RUN(const BLIT& B, int32_t KERNELBPP) noexcept {
+            if (KERNELBPP == 4) {
+                ROWSOF<N, true>(B);
+            } else {
+                ROWSOF<N, false>(B);
+            }
+        }
+        template <size_t W, bool FOURBYTES>
+        static ORVEX_INLINE void ROWSOF(const BLIT& B) noexcept {
+            using U8 = typename LANES::OF<W>::U8;
+            for (int32_t y = 0; y < B.H; ++y) {
+                auto* D = reinterpret_cast<uint32_t*>(B.DST + static_cast<size_t>(y) * B.DSTPITCH);
+                const auto* S = reinterpret_cast<const uint32_t*>(B.SRC + static_cast<size_t>(y) * B.SRCPITCH);
+                LANES::EACHVECTOR<W>(D, D, S, static_cast<size_t>(B.W), [](U8 s, U8 d) ORVEX_INLINE_LAMBDA {
+                    return BLENDER::VECTORFORM<MODE>::template PIXELS<W, FOURBYTES>(s, d);
+                });
+            }
+        }
+    };
+};
+
 #if ORVEX_X86
 ORVEX_TARGET_AVX2 inline __m256i LOAD8(const uint32_t* P) noexcept {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
@@ -300,9 +327,12 @@ void RUNBLENDMODE(const BLIT& B, int32_t MODE, int32_t KERNELBPP, const uint8_t*
     }
 #endif
     (void)COSINEHALFTABLE;
-    BLENDER::WITHBLENDKERNEL(MODE, [&](auto KERNEL) {
-        constexpr BLENDKERNEL K = decltype(KERNEL)::value;
-        if (KERNELBPP == 4) {
+    BLENDER::WITHBLENDMODE(MODE, [&](auto M) {
+        constexpr int32_t THIS = decltype(M)::value;
+        constexpr BLENDKERNEL K = BLENDER::BLENDMODEKERNEL<THIS>;
+        if constexpr (BLENDER::VECTORFORM<THIS>::HAS) {
+            CPU::WIDE<BLENDVECTORROWS<THIS>::template AT>(B, KERNELBPP);
+        } else if (KERNELBPP == 4) {
             CPU::RUN<BLENDROWS<K, 4>>(B, KERNELBPP);
         } else {
             CPU::RUN<BLENDROWS<K, 0>>(B, KERNELBPP);
