@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 // The demo itself, its entry point renamed so that a test can call it.
 #define main ORVEX_DEMO_MAIN
 #include "../../demo/main.cpp"
@@ -486,7 +488,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ENDING>& INFO) { return std::string(INFO.param.NAME); });
 
 TEST(Demo, F12SavesANumberedScreenshotOfTheScreen) {
-    const std::filesystem::path DIR = std::filesystem::temp_directory_path() / "orvex-demo-screenshots";
+    // a folder of this process's own: builds tested side by side on one machine must not meet
+    const std::filesystem::path DIR =
+        std::filesystem::temp_directory_path() / ("orvex-demo-screenshots-" + std::to_string(::getpid()));
     std::filesystem::remove_all(DIR);
     std::filesystem::create_directories(DIR);
     static std::vector<uint32_t> SHOWN;
@@ -511,6 +515,8 @@ TEST(Demo, F12SavesANumberedScreenshotOfTheScreen) {
         EXPECT_EQ(FIRST.PIXEL({static_cast<int32_t>(I * 37), 240}), SHOWN[I] | 0xFF000000u) << I;
     }
     EXPECT_TRUE(std::filesystem::exists(DIR / "screenshot-0002.png"));
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::remove_all(DIR);
 }
 
 TEST(Demo, RunsOnWithoutItsPictures) {
