@@ -60,20 +60,22 @@ ORVEX_KERNEL(INVERTROWS, (void* PIXELS, int32_t W, int32_t H, int32_t PITCH), (P
 }
 
 // 1000 x (0.299 r + 0.587 g + 0.114 b) is an integer S, so the gray is
-// S / 1000 rounded half to even. S times 0.001 in single precision lies
-// within 2^-15 of S / 1000, so its nearest integer Q is the right one unless
-// S / 1000 is a half: then the remainder S - 1000 Q, worked in exact
-// integers, is +500 or -500, and an odd Q moves to its even neighbour. No
-// division: the loop runs at the speed of its multiplications.
+// S / 1000 rounded half to even: floor((S + 500) / 1000), less one when
+// S + 500 is a multiple of 1000 (a half) and that quotient is odd. For X =
+// S + 500 below 2^18, X times 0.001 in single precision is never below X /
+// 1000 (0.001f is a little above 0.001) and stays within 2^-16 above it,
+// while X / 1000 lies 0.001 or more below the next integer: its floor is the
+// integer quotient. Quotient times 1000 is exact in single precision too, so
+// the half is found without integer multiplication or division.
 ORVEX_KERNEL(GRAYROWS, (void* PIXELS, int32_t W, int32_t H, int32_t PITCH), (PIXELS, W, H, PITCH)) {
     EACHPIXEL(PIXELS, W, H, PITCH, [](uint32_t P) {
         const int32_t S = 299 * static_cast<int32_t>(P >> 16 & 0xFFu) + 587 * static_cast<int32_t>(P >> 8 & 0xFFu) +
                           114 * static_cast<int32_t>(P & 0xFFu);
-        const auto Q = static_cast<int32_t>(ROUNDSMALL(static_cast<float>(S) * 0.001f));
-        const int32_t R = S - 1000 * Q;
-        const int32_t ODD = Q & 1;
-        const auto GRAY = static_cast<uint32_t>(Q + (R == 500 ? ODD : 0) - (R == -500 ? ODD : 0));
-        return (P & ALPHABYTE) | GRAY * 0x010101u;
+        const auto X = static_cast<float>(S + 500);
+        const auto Q = static_cast<int32_t>(X * 0.001f);
+        const int32_t HALF = static_cast<float>(Q) * 1000.0f == X ? 1 : 0;
+        const auto GRAY = static_cast<uint32_t>(Q - (HALF & Q));
+        return (P & ALPHABYTE) | GRAY | GRAY << 8 | GRAY << 16;
     });
 }
 
@@ -213,6 +215,82 @@ __attribute__((target("avx2"))) void CONTRASTROWSAVX2(void* PIXELS, int32_t W, i
     }
 }
 
+
+// GRAYROWS with the x86 instructions that fit it: S comes out of two
+// multiply-adds of 16-bit pairs ((blue, red) by (114, 299) and (green,
+// alpha) by (587, 0)), and one byte shuffle spreads the gray to the three
+// channels. The rounding is GRAYROWS's, lane by lane.
+struct GRAYAVX2 {
+    ORVEX_TARGET_AVX2 static ORVEX_INLINE __m256i ONE(__m256i P) noexcept {
+        const __m256i LOW = _mm256_set1_epi32(0x00FF00FF);
+        const __m256i S = _mm256_add_epi32(_mm256_madd_epi16(_mm256_and_si256(P, LOW), _mm256_set1_epi32(299 << 16 | 114)),
+                                           _mm256_madd_epi16(_mm256_and_si256(_mm256_srli_epi32(P, 8), LOW),
+                                                             _mm256_set1_epi32(587)));
+        const __m256 X = _mm256_cvtepi32_ps(_mm256_add_epi32(S, _mm256_set1_epi32(500)));
+        const __m256i Q = _mm256_cvttps_epi32(_mm256_mul_ps(X, _mm256_set1_ps(0.001f)));
+        const __m256i HALF = _mm256_castps_si256(
+            _mm256_cmp_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(Q), _mm256_set1_ps(1000.0f)), X, _CMP_EQ_OQ));
+        const __m256i GRAY = _mm256_sub_epi32(Q, _mm256_and_si256(HALF, _mm256_and_si256(Q, _mm256_set1_epi32(1))));
+        const __m256i SPREAD = _mm256_setr_epi8(0, 0, 0, -128, 4, 4, 4, -128, 8, 8, 8, -128, 12, 12, 12, -128, 0, 0, 0,
+                                                -128, 4, 4, 4, -128, 8, 8, 8, -128, 12, 12, 12, -128);
+        return _mm256_or_si256(_mm256_and_si256(P, _mm256_set1_epi32(static_cast<int32_t>(ALPHABYTE))),
+                               _mm256_shuffle_epi8(GRAY, SPREAD));
+    }
+    ORVEX_TARGET_AVX2 static ORVEX_INLINE void ROWS(void* PIXELS, int32_t W, int32_t H, int32_t PITCH) noexcept {
+        for (int32_t Y = 0; Y < H; ++Y) {
+            uint32_t* ROW = ROWAT(PIXELS, PITCH, Y);
+            int32_t X = 0;
+            for (; X + 8 <= W; X += 8) {
+                auto* AT = reinterpret_cast<__m256i*>(ROW + X);
+                _mm256_storeu_si256(AT, ONE(_mm256_loadu_si256(AT)));
+            }
+            if (X < W) {
+                const __m256i M = _mm256_cmpgt_epi32(_mm256_set1_epi32(W - X), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+                auto* AT = reinterpret_cast<int*>(ROW + X);
+                _mm256_maskstore_epi32(AT, M, ONE(_mm256_maskload_epi32(AT, M)));
+            }
+        }
+    }
+};
+
+// (The masked forms of the AVX-512 shift and conversions, all lanes on, keep
+// GCC 12 from warning about the undefined inputs of the unmasked ones.)
+struct GRAYAVX512 {
+    ORVEX_TARGET_AVX512 static ORVEX_INLINE __m512i ONE(__m512i P) noexcept {
+        constexpr __mmask16 ALL = 0xFFFF;
+        const __m512i LOW = _mm512_set1_epi32(0x00FF00FF);
+        const __m512i S = _mm512_add_epi32(_mm512_madd_epi16(_mm512_and_si512(P, LOW), _mm512_set1_epi32(299 << 16 | 114)),
+                                           _mm512_madd_epi16(_mm512_and_si512(_mm512_maskz_srli_epi32(ALL, P, 8), LOW),
+                                                             _mm512_set1_epi32(587)));
+        const __m512 X = _mm512_maskz_cvtepi32_ps(ALL, _mm512_add_epi32(S, _mm512_set1_epi32(500)));
+        const __m512i Q = _mm512_maskz_cvttps_epi32(ALL, _mm512_mul_ps(X, _mm512_set1_ps(0.001f)));
+        const __mmask16 HALF =
+            _mm512_cmp_ps_mask(_mm512_mul_ps(_mm512_maskz_cvtepi32_ps(ALL, Q), _mm512_set1_ps(1000.0f)), X, _CMP_EQ_OQ);
+        const __m512i GRAY = _mm512_mask_sub_epi32(Q, HALF, Q, _mm512_and_si512(Q, _mm512_set1_epi32(1)));
+        const __m512i SPREAD = _mm512_set4_epi32(static_cast<int32_t>(0x800C0C0Cu), static_cast<int32_t>(0x80080808u),
+                                                 static_cast<int32_t>(0x80040404u), static_cast<int32_t>(0x80000000u));
+        return _mm512_or_si512(_mm512_and_si512(P, _mm512_set1_epi32(static_cast<int32_t>(ALPHABYTE))),
+                               _mm512_shuffle_epi8(GRAY, SPREAD));
+    }
+    ORVEX_TARGET_AVX512 static ORVEX_INLINE void ROWS(void* PIXELS, int32_t W, int32_t H, int32_t PITCH) noexcept {
+        for (int32_t Y = 0; Y < H; ++Y) {
+            uint32_t* ROW = ROWAT(PIXELS, PITCH, Y);
+            int32_t X = 0;
+            for (; X + 16 <= W; X += 16) _mm512_storeu_si512(ROW + X, ONE(_mm512_loadu_si512(ROW + X)));
+            if (X < W) {
+                const auto M = static_cast<__mmask16>((1u << (W - X)) - 1u);
+                _mm512_mask_storeu_epi32(ROW + X, M, ONE(_mm512_maskz_loadu_epi32(M, ROW + X)));
+            }
+        }
+    }
+};
+
+ORVEX_TARGET_AVX2 void GRAYROWSAVX2(void* PIXELS, int32_t W, int32_t H, int32_t PITCH) noexcept {
+    GRAYAVX2::ROWS(PIXELS, W, H, PITCH);
+}
+ORVEX_TARGET_AVX512 void GRAYROWSAVX512(void* PIXELS, int32_t W, int32_t H, int32_t PITCH) noexcept {
+    GRAYAVX512::ROWS(PIXELS, W, H, PITCH);
+}
 #endif
 
 // The levels looked up one by one, for a setting without a line.
@@ -345,7 +423,17 @@ void INVERT(void* PIXELS, int32_t W, int32_t H, int32_t BPP, int32_t PITCH, void
 }
 
 void GRAYSCALE(void* PIXELS, int32_t W, int32_t H, int32_t BPP, int32_t PITCH, void* /*PARAM*/) {
-    if (USABLE(PIXELS, W, H, BPP)) INBANDS(PIXELS, W, H, PITCH, GRAYROWS);
+    if (!USABLE(PIXELS, W, H, BPP)) return;
+    INBANDS(PIXELS, W, H, PITCH, [](void* P, int32_t BW, int32_t BH, int32_t BP) {
+#if ORVEX_X86
+        switch (CPU::ACTIVE()) {
+            case CPU::ISA::AVX512: GRAYROWSAVX512(P, BW, BH, BP); return;
+            case CPU::ISA::AVX2: GRAYROWSAVX2(P, BW, BH, BP); return;
+            case CPU::ISA::PORTABLE: break;
+        }
+#endif
+        GRAYROWS(P, BW, BH, BP);
+    });
 }
 
 void BRIGHTNESS(void* PIXELS, int32_t W, int32_t H, int32_t BPP, int32_t PITCH, void* PARAM) {
