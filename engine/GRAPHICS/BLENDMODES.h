@@ -94,72 +94,72 @@ namespace BLENDCHANNEL {
 // a signed 16-bit value.
 
 template <class T>
-[[nodiscard]] constexpr T NORMAL(T S, T) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr T NORMAL(T S, T) noexcept {
     return S;
 }
 template <class T>
-[[nodiscard]] constexpr T MULTIPLY(T S, T D) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr T MULTIPLY(T S, T D) noexcept {
     return (D * S + 1) >> 8;
 }
 template <class T>
-[[nodiscard]] constexpr T SCREEN(T S, T D) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr T SCREEN(T S, T D) noexcept {
     return 255 - (((255 - D) * (255 - S) + 1) >> 8);
 }
 template <class T>
-[[nodiscard]] constexpr T DARKEN(T S, T D) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr T DARKEN(T S, T D) noexcept {
     return D < S ? D : S;
 }
 template <class T>
-[[nodiscard]] constexpr T LIGHTEN(T S, T D) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr T LIGHTEN(T S, T D) noexcept {
     return D > S ? D : S;
 }
 template <class T>
-[[nodiscard]] constexpr T DIFFERENCE(T S, T D) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr T DIFFERENCE(T S, T D) noexcept {
     return D > S ? D - S : S - D;
 }
 template <class T>
-[[nodiscard]] constexpr T EXCLUSION(T S, T D) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr T EXCLUSION(T S, T D) noexcept {
     return D + S - ((D * S + 1) >> 7);
 }
 /// 255 - |255 - d - s|, the absolute value taken by comparing d + s with 255.
 template <class T>
-[[nodiscard]] constexpr T NEGATION(T S, T D) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr T NEGATION(T S, T D) noexcept {
     return 255 - (D + S >= 255 ? D + S - 255 : 255 - D - S);
 }
 /// Reads the cosine table, which must be filled.
 template <class T>
-[[nodiscard]] inline T INTERPOLATION(T S, T D) noexcept {
+[[nodiscard, gnu::always_inline]] inline T INTERPOLATION(T S, T D) noexcept {
     return int32_t{COSINETABLE[D]} + int32_t{COSINETABLE[S]};
 }
 template <class T>
-[[nodiscard]] constexpr T STAMP(T S, T D) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr T STAMP(T S, T D) noexcept {
     return D + 2 * S - 256;
 }
 template <class T>
-[[nodiscard]] constexpr T AVERAGE(T S, T D) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr T AVERAGE(T S, T D) noexcept {
     return (D + S + 1) >> 1;
 }
 template <class T>
-[[nodiscard]] constexpr T OVERLAY(T S, T D) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr T OVERLAY(T S, T D) noexcept {
     return D < 128 ? (D * S + 1) >> 7 : 255 - (((255 - D) * (255 - S) + 1) >> 7);
 }
 template <class T>
-[[nodiscard]] constexpr T HARDLIGHT(T S, T D) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr T HARDLIGHT(T S, T D) noexcept {
     return S < 128 ? (S * D + 1) >> 7 : 255 - (((255 - S) * (255 - D) + 1) >> 7);
 }
 /// K lies in 1..256, so D * K stays below 65536.
 template <class T>
-[[nodiscard]] constexpr T SOFTLIGHT(T S, T D) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr T SOFTLIGHT(T S, T D) noexcept {
     const T M = (D * S + 1) >> 8;
     const T K = 256 - (((255 - D) * (255 - S) + 1) >> 8) - M;
     return M + ((D * K) >> 8);
 }
 template <class T>
-[[nodiscard]] constexpr T ADDITIVE(T S, T D) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr T ADDITIVE(T S, T D) noexcept {
     return S + D;
 }
 template <class T>
-[[nodiscard]] constexpr T SUBTRACTIVE(T S, T D) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr T SUBTRACTIVE(T S, T D) noexcept {
     return S + D - 256;
 }
 /// A * 256 / (256 - B) rounded to nearest, as floor((512 * A + Q) / (2 * Q))
@@ -273,6 +273,26 @@ template <class CH>
 /// the odd ones (green and alpha) are taken apart by masks and shifts, each
 /// lane then a channel; what the formula gives for the alpha lanes is
 /// replaced by the source's alpha byte. FOURBYTES says whether BPP is 4.
+/// The frame's second half: channel results CEVEN and CODD (0..255, laid out
+/// as the target's DEVEN and DODD) mixed with the target by the source's
+/// opacity, under the source's alpha byte.
+template <size_t N, bool FOURBYTES>
+[[nodiscard]] ORVEX_INLINE U8<N> MIXED(U8<N> S, U8<N> D, U16<N> DEVEN, U16<N> DODD, U16<N> CEVEN, U16<N> CODD) noexcept {
+    const U32<N> TOP = reinterpret_cast<U32<N>>(S) & 0xFF000000u;
+    if constexpr (!FOURBYTES) {
+        return reinterpret_cast<U8<N>>((reinterpret_cast<U32<N>>(CEVEN | CODD << 8) & 0x00FFFFFFu) | TOP);
+    } else {
+        const U16<N> A = LANES::ALPHAFACTORS<N>(S);
+        const U16<N> REST = 255 - A;
+        const U16<N> MEVEN = DIV255(DEVEN * REST + CEVEN * A + 127);
+        const U16<N> MODD = DIV255(DODD * REST + CODD * A + 127);
+        const U32<N> OUT = (reinterpret_cast<U32<N>>(MEVEN | MODD << 8) & 0x00FFFFFFu) | TOP;
+        return reinterpret_cast<U8<N>>(reinterpret_cast<U32<N>>(S) >> 24 < BLENDMATH::LOWESTBLENDEDALPHA
+                                           ? reinterpret_cast<U32<N>>(D)
+                                           : OUT);
+    }
+}
+
 template <size_t N, bool FOURBYTES, class CH>
 [[nodiscard]] ORVEX_INLINE U8<N> FRAME(CH CHANNEL, U8<N> S, U8<N> D) noexcept {
     const U16<N> S16 = reinterpret_cast<U16<N>>(S);
@@ -285,19 +305,16 @@ template <size_t N, bool FOURBYTES, class CH>
         CEVEN = CLAMPBYTES<N>(CEVEN);
         CODD = CLAMPBYTES<N>(CODD);
     }
-    const U32<N> TOP = reinterpret_cast<U32<N>>(S) & 0xFF000000u;
-    if constexpr (!FOURBYTES) {
-        return reinterpret_cast<U8<N>>((reinterpret_cast<U32<N>>(CEVEN | CODD << 8) & 0x00FFFFFFu) | TOP);
-    } else {
-        const U16<N> A = LANES::ALPHAFACTORS<N>(S);
-        const U16<N> REST = 255 - A;
-        const U16<N> MEVEN = DIV255(DEVEN * REST + CEVEN * A + 127);
-        const U16<N> MODD = DIV255(DODD * REST + CODD * A + 127);
-        const U32<N> MIXED = (reinterpret_cast<U32<N>>(MEVEN | MODD << 8) & 0x00FFFFFFu) | TOP;
-        return reinterpret_cast<U8<N>>(reinterpret_cast<U32<N>>(S) >> 24 < BLENDMATH::LOWESTBLENDEDALPHA
-                                           ? reinterpret_cast<U32<N>>(D)
-                                           : MIXED);
-    }
+    return MIXED<N, FOURBYTES>(S, D, DEVEN, DODD, CEVEN, CODD);
+}
+
+/// The frame around channel results already worked out as bytes C (0..255,
+/// one per channel of each pixel).
+template <size_t N, bool FOURBYTES>
+[[nodiscard]] ORVEX_INLINE U8<N> FRAMEOF(U8<N> S, U8<N> D, U8<N> C) noexcept {
+    const U16<N> D16 = reinterpret_cast<U16<N>>(D);
+    const U16<N> C16 = reinterpret_cast<U16<N>>(C);
+    return MIXED<N, FOURBYTES>(S, D, D16 & 0xFFu, D16 >> 8, C16 & 0xFFu, C16 >> 8);
 }
 
 }  // namespace BLENDVECTOR

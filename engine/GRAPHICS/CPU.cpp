@@ -55,6 +55,18 @@ void USE(ISA I) noexcept {
     DETAIL::CHOSEN.store(static_cast<int32_t>(LOWER(I, CEILING())), std::memory_order_relaxed);
 }
 
+bool VBMI() noexcept {
+#if ORVEX_X86
+    static const bool HAS = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512vbmi") != 0;
+    }();
+    return HAS && ACTIVE() == ISA::AVX512;
+#else
+    return false;
+#endif
+}
+
 const char* NAME(ISA I) noexcept {
     switch (I) {
         case ISA::AVX512: return "avx512";

@@ -26,6 +26,9 @@
 /// (F, BW, DQ, VL). Only ever called when ACTIVE() allows it.
 #define ORVEX_TARGET_AVX2 __attribute__((target("avx2")))
 #define ORVEX_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
+/// AVX-512 with the byte permutes of VBMI (table lookups of 128 bytes in
+/// one instruction); only called when VBMI() says so.
+#define ORVEX_TARGET_AVX512VBMI __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi")))
 #else
 #define ORVEX_X86 0
 #endif
@@ -54,6 +57,11 @@ inline std::atomic<int32_t> CHOSEN{-1};
 /// Makes the kernels run on I (at most DETECTED()) until the next call;
 /// lets tests and benchmarks hold every build to the same results.
 void USE(ISA I) noexcept;
+
+/// Whether the AVX-512 build runs (ACTIVE() is AVX512) on a processor that
+/// also has AVX-512 VBMI, so that the loops that look bytes up in tables can
+/// use its permutes.
+[[nodiscard]] bool VBMI() noexcept;
 
 /// "portable", "avx2" or "avx512".
 [[nodiscard]] const char* NAME(ISA I) noexcept;

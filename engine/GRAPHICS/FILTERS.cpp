@@ -285,6 +285,31 @@ struct GRAYAVX512 {
     }
 };
 
+// Every level of a contrast setting looked up byte by byte with AVX-512
+// VBMI: the 256 levels in four 64-byte registers, the two-table permute
+// picking among 128 of them by the low seven bits and the top bit picking
+// the half; the alpha bytes are kept as they are.
+ORVEX_TARGET_AVX512VBMI void CONTRASTVBMI(void* PIXELS, int32_t W, int32_t H, int32_t PITCH,
+                                          const uint8_t (&LEVEL)[256]) noexcept {
+    const __m512i T0 = _mm512_loadu_si512(LEVEL), T1 = _mm512_loadu_si512(LEVEL + 64);
+    const __m512i T2 = _mm512_loadu_si512(LEVEL + 128), T3 = _mm512_loadu_si512(LEVEL + 192);
+    const __mmask64 ALPHAS = 0x8888888888888888ull;
+    const auto ONE = [&](__m512i P) ORVEX_TARGET_AVX512VBMI ORVEX_INLINE_LAMBDA {
+        const __m512i L = _mm512_mask_blend_epi8(_mm512_movepi8_mask(P), _mm512_permutex2var_epi8(T0, P, T1),
+                                                 _mm512_permutex2var_epi8(T2, P, T3));
+        return _mm512_mask_blend_epi8(ALPHAS, L, P);
+    };
+    for (int32_t Y = 0; Y < H; ++Y) {
+        uint32_t* ROW = ROWAT(PIXELS, PITCH, Y);
+        int32_t X = 0;
+        for (; X + 16 <= W; X += 16) _mm512_storeu_si512(ROW + X, ONE(_mm512_loadu_si512(ROW + X)));
+        if (X < W) {
+            const auto M = static_cast<__mmask16>((1u << (W - X)) - 1u);
+            _mm512_mask_storeu_epi32(ROW + X, M, ONE(_mm512_maskz_loadu_epi32(M, ROW + X)));
+        }
+    }
+}
+
 ORVEX_TARGET_AVX2 void GRAYROWSAVX2(void* PIXELS, int32_t W, int32_t H, int32_t PITCH) noexcept {
     GRAYAVX2::ROWS(PIXELS, W, H, PITCH);
 }
@@ -451,6 +476,12 @@ void CONTRAST(void* PIXELS, int32_t W, int32_t H, int32_t BPP, int32_t PITCH, vo
     for (int32_t V = 0; V < 256; ++V) LEVEL[V] = static_cast<uint8_t>(CONTRASTLEVEL(V, K));
     const LINE L = FITLINE(LEVEL, K);
     INBANDS(PIXELS, W, H, PITCH, [&](void* P, int32_t BW, int32_t BH, int32_t BP) {
+#if ORVEX_X86
+        if (CPU::VBMI()) {
+            CONTRASTVBMI(P, BW, BH, BP, LEVEL);
+            return;
+        }
+#endif
         if (!L.FOUND) {
             CONTRASTLOOKUP(P, BW, BH, BP, LEVEL);
 #if ORVEX_X86

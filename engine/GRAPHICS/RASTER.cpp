@@ -306,6 +306,39 @@ ORVEX_TARGET_AVX2 void INTERPOLATIONROWSAVX2(const BLIT& B, const uint8_t* TABLE
     }
 }
 
+// INTERPOLATION with AVX-512 VBMI: the whole cosine table in four 64-byte
+// registers, looked up 64 bytes at a time (the two-table permute picks
+// among 128 entries by the low seven bits, the top bit picks the half), the
+// channel results T[s] + T[d] (at most 256: the saturating add is the
+// frame's clamp) then put through the shared vector frame.
+ORVEX_TARGET_AVX512VBMI void INTERPOLATIONROWSVBMI(const BLIT& B) noexcept {
+    using U8 = LANES::OF<64>::U8;
+    const uint8_t* T = BLENDER::COSINETABLE;
+    const __m512i T0 = _mm512_loadu_si512(T), T1 = _mm512_loadu_si512(T + 64);
+    const __m512i T2 = _mm512_loadu_si512(T + 128), T3 = _mm512_loadu_si512(T + 192);
+    const auto LOOKUP = [&](__m512i V) ORVEX_TARGET_AVX512VBMI ORVEX_INLINE_LAMBDA {
+        return _mm512_mask_blend_epi8(_mm512_movepi8_mask(V), _mm512_permutex2var_epi8(T0, V, T1),
+                                      _mm512_permutex2var_epi8(T2, V, T3));
+    };
+    const auto N = static_cast<size_t>(B.W);
+    for (int32_t y = 0; y < B.H; ++y) {
+        auto* D = reinterpret_cast<uint32_t*>(B.DST + static_cast<size_t>(y) * B.DSTPITCH);
+        const auto* S = reinterpret_cast<const uint32_t*>(B.SRC + static_cast<size_t>(y) * B.SRCPITCH);
+        const auto PUT = [&](__m512i s, __m512i d) ORVEX_TARGET_AVX512VBMI ORVEX_INLINE_LAMBDA {
+            const __m512i c = _mm512_adds_epu8(LOOKUP(s), LOOKUP(d));
+            return reinterpret_cast<__m512i>(BLENDER::BLENDVECTOR::FRAMEOF<64, true>(
+                reinterpret_cast<U8>(s), reinterpret_cast<U8>(d), reinterpret_cast<U8>(c)));
+        };
+        // masked loads only for the last pixels: in the loop they measured slower
+        size_t i = 0;
+        for (; i + 16 <= N; i += 16) _mm512_storeu_si512(D + i, PUT(_mm512_loadu_si512(S + i), _mm512_loadu_si512(D + i)));
+        if (i < N) {
+            const auto M = static_cast<__mmask16>((1u << (N - i)) - 1u);
+            _mm512_mask_storeu_epi32(D + i, M, PUT(_mm512_maskz_loadu_epi32(M, S + i), _mm512_maskz_loadu_epi32(M, D + i)));
+        }
+    }
+}
+
 // The upper half of the cosine table, or null when the table is not point
 // symmetric and the shuffles would not read it right.
 const uint8_t* COSINEHALF(uint8_t (&HALF)[128]) noexcept {
@@ -321,6 +354,10 @@ const uint8_t* COSINEHALF(uint8_t (&HALF)[128]) noexcept {
 // INTERPOLATION's table must be filled.
 void RUNBLENDMODE(const BLIT& B, int32_t MODE, int32_t KERNELBPP, const uint8_t* COSINEHALFTABLE) noexcept {
 #if ORVEX_X86
+    if (MODE == BLENDER::INTERPOLATIONMODE && KERNELBPP == 4 && CPU::VBMI()) {
+        INTERPOLATIONROWSVBMI(B);
+        return;
+    }
     if (COSINEHALFTABLE) {
         INTERPOLATIONROWSAVX2(B, COSINEHALFTABLE);
         return;
