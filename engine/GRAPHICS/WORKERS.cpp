@@ -30,9 +30,23 @@ int32_t DEFAULTTHREADS() noexcept {
 
 std::atomic<int32_t> COUNT{DEFAULTTHREADS()};
 
-// Below this many pixels the hand-over costs more than the other threads
-// save (measured: docs/PERFORMANCE.md).
-std::atomic<int64_t> LEASTPIXELS{1 << 18};
+// Below this many pixels (1280 x 820) the hand-over costs more than the
+// other threads save (measured: docs/PERFORMANCE.md).
+std::atomic<int64_t> LEASTPIXELS{1 << 20};
+
+// A thread that has just finished a band looks for the next job this many
+// times (some tens of microseconds) before it sleeps: the large operations
+// of a frame come one after another, and waking a sleeping thread costs
+// more than that.
+constexpr int32_t SPINS = 2000;
+
+void PAUSE() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
 
 // A band should keep a thread busy for a while: about 64 K pixels at least;
 // and a few bands per thread let the others take over the share of a thread
@@ -79,10 +93,11 @@ public:
         {
             const std::lock_guard<std::mutex> L(M);
             CURRENT = &J;
-            ++GENERATION;
+            POSTED.store(++GENERATION, std::memory_order_release);
         }
         WAKE.notify_all();
         WORK(J);
+        for (int32_t I = 0; I < SPINS && J.LEFT.load(std::memory_order_acquire) != 0; ++I) PAUSE();
         std::unique_lock<std::mutex> L(M);
         DONE.wait(L, [&] { return J.LEFT.load() == 0 && VISITORS == 0; });
         CURRENT = nullptr;
@@ -104,6 +119,7 @@ private:
     void HELP() {
         uint64_t SEEN = 0;
         for (;;) {
+            for (int32_t I = 0; I < SPINS && POSTED.load(std::memory_order_acquire) == SEEN; ++I) PAUSE();
             JOB* J = nullptr;
             {
                 std::unique_lock<std::mutex> L(M);
@@ -145,6 +161,7 @@ private:
     std::vector<std::jthread> THREADS;
     JOB* CURRENT = nullptr;
     uint64_t GENERATION = 0;
+    std::atomic<uint64_t> POSTED{0};  // GENERATION, for the threads that look without the lock
     int32_t VISITORS = 0;
     bool STOP = false;
 };
