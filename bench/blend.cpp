@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include <GRAPHICS/BLENDMODES.h>
+#include "../engine/GRAPHICS/BLENDMODES.h"
 
 #include "BENCH.h"
 

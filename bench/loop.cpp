@@ -1,7 +1,7 @@
 // Turns per second of the main loop: a trivial game (one screen, a frame
 // handler that counts) on the headless backend with the real clock, so that
 // the loop's 1 ms sleep really sleeps. The loop runs once per process.
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 #include <chrono>

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "INPUT/INPUT.h"
 #include "TRANSITIONS/TRANSITIONS.h"
 
 namespace ORVEX::EFFECT {
@@ -39,7 +40,10 @@ MATH::POINT MOUSECURSORHOTSPOT{0, 0};
 MATH::POINT MOUSECURSORPOSITION{0, 0};
 BOOLEAN MOUSECURSORINSIDEWINDOW = BOOLEAN::FALSE;
 
-constinit GAMESCREENARRAY GAMESCREENS;
+#if defined(__cpp_lib_constexpr_vector)
+constinit
+#endif
+    GAMESCREENARRAY GAMESCREENS;
 int32_t SCREENCOUNT = 0;
 int32_t ACTIVEGAMESCREEN = -1;
 
@@ -76,8 +80,10 @@ void SETCURSORVISIBLE(BOOLEAN VISIBLE, int32_t SYSTEMCURSOR) {
 
 // Turns one platform event into this turn's input kind, or into a global event.
 INPUTEVENT TAKEEVENT(const EVENT& RECORD) {
+    INPUT::DETAIL::TAKE(RECORD);
     switch (RECORD.TYPE) {
-        case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 14: {
+        case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 14:
+        case 15: case 16: case 17: case 18: case 19: case 20: case 21: {
             const auto KIND = static_cast<INPUTEVENT>(RECORD.TYPE);
             if (KIND == INPUTEVENT::MOUSEMOVE && CURSORDRAWN()) {
                 REPAINTNEEDED = BOOLEAN::TRUE;
@@ -145,6 +151,7 @@ void START() {
     double FELAPSED = 0.0;
     double FTIMER = sys_timer();
     EVENT RECORD{};
+    INPUT::DETAIL::STARTLOOP();
     STARTED = BOOLEAN::TRUE;
     ONSTART.RAISE();
     GAMELOOPRUNNING = BOOLEAN::TRUE;
@@ -152,6 +159,7 @@ void START() {
     do {
         FELAPSED = sys_timer() - FTIMER;
         FTIMER = sys_timer();
+        INPUT::DETAIL::NEWTURN();
         const INPUTEVENT KIND = gfx_poll_event(&RECORD) ? TAKEEVENT(RECORD) : INPUTEVENT::NONE;
         if (ISTRUE(REPAINTNEEDED)) PAINT(SCREEN, KIND);
         ACTIVE().ONFRAME.RAISE(static_cast<float>(FELAPSED), KIND, RECORD);

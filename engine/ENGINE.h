@@ -1,5 +1,6 @@
-// Engine core: lifecycle and main loop, game screens, the software cursor
-// with hit testing, and display resolutions.
+/// \file
+/// Engine core: lifecycle and main loop, game screens, the software cursor
+/// with hit testing, and display resolutions.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@
 
 namespace ORVEX::ENGINE {
 
-
+/// The animation SHOW plays between the outgoing and the incoming screen.
 enum class TRANSITIONEFFECT : int32_t {
     NONE = 0,
     FADE = 1,
@@ -47,12 +48,14 @@ enum class TESTTYPE : int32_t {
     TRANSCOLOR = 1,  // the pixel differs from VALUE in any of its 32 bits
 };
 
+/// A screen size in pixels.
 struct RESOLUTION {
-    int32_t WIDTH = 0;
-    int32_t HEIGHT = 0;
+    int32_t WIDTH = 0;   ///< columns
+    int32_t HEIGHT = 0;  ///< rows
 };
 /// "800x600"; negative values keep their sign: "-1x0".
 [[nodiscard]] std::string to_string(const RESOLUTION& RES);
+/// Writes to_string(RES).
 std::ostream& operator<<(std::ostream& OUT, const RESOLUTION& RES);
 
 /// A list of resolutions that owns its entries.
@@ -60,9 +63,11 @@ class RESOLUTIONLIST {
 public:
     /// Appends (W, H).
     void ADD(int32_t W, int32_t H);
+    /// The number of entries.
     [[nodiscard]] int32_t COUNT() const noexcept { return static_cast<int32_t>(ENTRIES.size()); }
     /// The entries, or null while the list is empty.
     [[nodiscard]] const RESOLUTION* LIST() const noexcept { return ENTRIES.empty() ? nullptr : ENTRIES.data(); }
+    /// Entry I, counted from 0; throws std::out_of_range outside the list.
     [[nodiscard]] const RESOLUTION& operator[](int32_t I) const { return ENTRIES.at(static_cast<size_t>(I)); }
 
 private:
@@ -75,9 +80,15 @@ private:
 
 // ---- Events ------------------------------------------------------------------
 
+/// A screen is about to be left for screen NEWSCREEN (-1 at shutdown); a
+/// handler sets CANCEL to TRUE to stay (ignored at shutdown).
 using ONHIDEEVENT = EVENTOBJECT<int32_t, BOOLEAN&>;
+/// Paint the screen into DEST (an empty DEST stands for the screen itself).
 using ONPAINTEVENT = EVENTOBJECT<GRAPHICS::BITMAP&>;
+/// One loop turn: the seconds since the previous turn, this turn's input kind
+/// (NONE without input) and its event record.
 using ONFRAMEEVENT = EVENTOBJECT<float, INPUTEVENT, EVENT&>;
+/// The game is asked to end; a handler sets CANCEL to TRUE to refuse.
 using ONSHUTDOWNEVENT = EVENTOBJECT<BOOLEAN&>;
 
 /// Raised by INITIALIZE, last, after a successful first call.
@@ -88,26 +99,26 @@ extern ONSHUTDOWNEVENT ONSHUTDOWN;
 extern __SIMPLE_EVENT ONDESTROY;
 /// Raised by START just before the loop.
 extern __SIMPLE_EVENT ONSTART;
-extern __SIMPLE_EVENT ONMOUSEENTER;
-extern __SIMPLE_EVENT ONMOUSELEAVE;
-extern __SIMPLE_EVENT ONFOCUS;
-extern __SIMPLE_EVENT ONBLUR;
+extern __SIMPLE_EVENT ONMOUSEENTER;  ///< The pointer entered the window.
+extern __SIMPLE_EVENT ONMOUSELEAVE;  ///< The pointer left the window.
+extern __SIMPLE_EVENT ONFOCUS;       ///< The window got the keyboard focus.
+extern __SIMPLE_EVENT ONBLUR;        ///< The window lost the keyboard focus.
 /// Raised by INITIALIZE just before ONINITIALIZE.
 extern __SIMPLE_EVENT ONBEFOREINITIALIZE;
 
 // ---- State -------------------------------------------------------------------
 
-extern RESOLUTION SCREENRESOLUTION;
-extern BOOLEAN INITIALIZED;
-extern BOOLEAN STARTED;
-extern BOOLEAN GAMELOOPRUNNING;
-extern BOOLEAN REPAINTNEEDED;
+extern RESOLUTION SCREENRESOLUTION;  ///< The size INITIALIZE opened the screen at.
+extern BOOLEAN INITIALIZED;          ///< TRUE once INITIALIZE has opened the screen.
+extern BOOLEAN STARTED;              ///< TRUE once the main loop has started.
+extern BOOLEAN GAMELOOPRUNNING;      ///< TRUE while the main loop runs.
+extern BOOLEAN REPAINTNEEDED;        ///< TRUE when the next turn paints (REPAINT sets it).
 
-extern BOOLEAN MOUSECURSORVISIBLE;
-extern GRAPHICS::BITMAP* MOUSECURSORBITMAP;
-extern MATH::POINT MOUSECURSORHOTSPOT;
-extern MATH::POINT MOUSECURSORPOSITION;
-extern BOOLEAN MOUSECURSORINSIDEWINDOW;
+extern BOOLEAN MOUSECURSORVISIBLE;           ///< TRUE while the cursor is shown (SHOWCURSOR, HIDECURSOR).
+extern GRAPHICS::BITMAP* MOUSECURSORBITMAP;  ///< The software cursor (SETCURSOR); null for the system pointer.
+extern MATH::POINT MOUSECURSORHOTSPOT;       ///< Where the cursor picture is drawn from the pointer.
+extern MATH::POINT MOUSECURSORPOSITION;      ///< The pointer position the cursor was last drawn at.
+extern BOOLEAN MOUSECURSORINSIDEWINDOW;      ///< TRUE between the window's mouse-enter and mouse-leave.
 
 // ---- Lifecycle and main loop -----------------------------------------------
 
@@ -117,13 +128,17 @@ extern BOOLEAN MOUSECURSORINSIDEWINDOW;
 /// handler, so this returns when the game has ended. TRUE at once when
 /// already initialised; FALSE when the platform gives no screen.
 BOOLEAN INITIALIZE(int32_t W, int32_t H, BOOLEAN FS, int32_t FLAGS);
+/// INITIALIZE(RES.WIDTH, RES.HEIGHT, FS, FLAGS).
 BOOLEAN INITIALIZE(const RESOLUTION& RES, BOOLEAN FS, int32_t FLAGS);
 /// Runs the main loop until SHUTDOWN; does nothing without an active screen
 /// or when the loop has run before.
 void START();
 /// Asks for the active screen to be painted in the next loop turn.
 void REPAINT();
+/// Shows the cursor: the software cursor from the next repaint, or else the
+/// system pointer.
 void SHOWCURSOR();
+/// Hides the cursor, the software one from the next repaint.
 void HIDECURSOR();
 /// Raises ONSHUTDOWN, then (unless a handler cancelled and FORCE is FALSE)
 /// the active screen's ONHIDE and ONDESTROY, and stops the loop at the end of
@@ -134,21 +149,27 @@ BOOLEAN SHUTDOWN(BOOLEAN FORCE);
 
 /// The four events of one game screen.
 struct GAMESCREENEVENTS {
-    __SIMPLE_EVENT ONSHOW;
-    ONHIDEEVENT ONHIDE;
-    ONPAINTEVENT ONPAINT;
-    ONFRAMEEVENT ONFRAME;
+    __SIMPLE_EVENT ONSHOW;  ///< The screen is being shown (before its first paint).
+    ONHIDEEVENT ONHIDE;     ///< The screen is about to be left.
+    ONPAINTEVENT ONPAINT;   ///< The screen is painted (REPAINT asks for it).
+    ONFRAMEEVENT ONFRAME;   ///< Every loop turn while the screen is active.
 };
 
 /// The screens by number. Records stay where they are when screens are
 /// added, so a screen's events may be used while new screens are created.
 class GAMESCREENARRAY {
 public:
+#if defined(__cpp_lib_constexpr_vector)
     constexpr GAMESCREENARRAY() noexcept = default;
+#else
+    GAMESCREENARRAY() noexcept = default;  // older libraries (the web build's) have no constexpr vector
+#endif
     GAMESCREENARRAY(const GAMESCREENARRAY&) = delete;
     GAMESCREENARRAY& operator=(const GAMESCREENARRAY&) = delete;
 
+    /// Screen SCR's events; throws std::out_of_range for a number no screen has.
     GAMESCREENEVENTS& operator[](int32_t SCR) { return *RECORDS.at(static_cast<size_t>(SCR)); }
+    /// The number of screens.
     [[nodiscard]] int32_t COUNT() const noexcept { return static_cast<int32_t>(RECORDS.size()); }
     /// Adds a screen without handlers and returns its number.
     int32_t ADD();
@@ -157,9 +178,9 @@ private:
     std::vector<std::unique_ptr<GAMESCREENEVENTS>> RECORDS;
 };
 
-extern GAMESCREENARRAY GAMESCREENS;
-extern int32_t SCREENCOUNT;
-extern int32_t ACTIVEGAMESCREEN;
+extern GAMESCREENARRAY GAMESCREENS;  ///< Every screen's events, by number (NEWGAMESCREEN adds one).
+extern int32_t SCREENCOUNT;          ///< The number of screens made.
+extern int32_t ACTIVEGAMESCREEN;     ///< The screen shown now; -1 before the first SHOW.
 
 /// Creates a screen and returns its number.
 int32_t NEWGAMESCREEN();

@@ -1,4 +1,5 @@
-// Orvex: the whole public API of the engine in one include.
+/// \file
+/// Orvex: the whole public API of the engine in one include.
 #pragma once
 
 #include "TYPES.h"
@@ -15,6 +16,7 @@
 #include "EFFECTS/EASING.h"
 #include "EFFECTS/EFFECTS.h"
 #include "ENGINE.h"
+#include "INPUT/INPUT.h"
 #include "TRANSITIONS/TRANSITIONS.h"
 #include "GRAPHICS/IMAGE.h"
 #include "GRAPHICS/THREADS.h"

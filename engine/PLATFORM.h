@@ -1,9 +1,10 @@
-// The graphics platform beneath the engine: window and screen, input queue,
-// pointer, clock, sleep and random numbers. Everything here comes from the
-// backend the game links (Orvex::platform_sdl for a real window,
-// Orvex::platform_headless for tests and tools). The screen is an image
-// buffer (GRAPHICS/IMAGE.h, which also holds the blit: the same for every
-// backend, in the engine library).
+/// \file
+/// The graphics platform beneath the engine: window and screen, input queue,
+/// pointer, clock, sleep and random numbers. Everything here comes from the
+/// backend the game links (Orvex::platform_sdl for a real window,
+/// Orvex::platform_headless for tests and tools). The screen is an image
+/// buffer (GRAPHICS/IMAGE.h, which also holds the blit: the same for every
+/// backend, in the engine library).
 #pragma once
 
 #include <cstdint>
@@ -12,27 +13,49 @@
 
 namespace ORVEX::ENGINE {
 
+// The groups of EVENT are anonymous structs, a widely supported extension
+// that -Wpedantic would flag in every game that includes this header.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#endif
 /// The platform's input event record, filled by gfx_poll_event. TYPE comes
 /// first; the other words are shared between the event kinds, each kind using
 /// its own group.
 struct EVENT {
-    int32_t TYPE;
+    int32_t TYPE;  ///< an INPUTEVENT or WINDOWEVENT value
     union {
         struct {
-            int32_t SCANCODE;  // key events: PC set-1 scan code (1 is Escape)
-            int32_t ASCII;     // key events: character code, 0 when none
+            int32_t SCANCODE;  ///< key events: PC set-1 scan code (1 is Escape)
+            int32_t ASCII;     ///< key events: character code, 0 when none
         };
         struct {
-            int32_t X;   // mouse events: pointer x in window pixels
-            int32_t Y;   // mouse events: pointer y
-            int32_t DX;  // mouse move: change of x since the previous move
-            int32_t DY;  // mouse move: change of y
+            int32_t X;   ///< mouse events: pointer x in window pixels
+            int32_t Y;   ///< mouse events: pointer y
+            int32_t DX;  ///< mouse move: change of x since the previous move
+            int32_t DY;  ///< mouse move: change of y
         };
-        int32_t BUTTON;  // button events: 1 left, 2 right, 3 middle
-        int32_t Z;       // vertical wheel: wheel position
-        int32_t W;       // horizontal wheel: wheel position
+        int32_t BUTTON;  ///< button events: 1 left, 2 right, 3 middle
+        int32_t Z;       ///< vertical wheel: wheel position
+        int32_t W;       ///< horizontal wheel: wheel position
+        struct {
+            char TEXT[12];  ///< text events: UTF-8, whole characters, NUL-padded when shorter
+            int32_t EDIT;   ///< TEXTEDITING: caret, selection and continuation (INPUT/CODES.h)
+        };
+        struct {
+            int32_t PAD;      ///< pad events: the pad's number, 1 to 8
+            int32_t CONTROL;  ///< pad buttons and axes: a PADBUTTON or PADAXIS value
+            int32_t VALUE;    ///< axis position; PADCONNECT: the pad's features
+        };
     };
+    /// Key events: 0xE0 for the keys set 1 sends behind the E0 prefix (the
+    /// arrows, keypad Enter…, which share their SCANCODE with other keys), else
+    /// 0. Other events: 0.
+    int32_t PREFIX;
 };
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 /// The kind of input a frame handler receives: the platform event kind, or NONE.
 enum class INPUTEVENT : int32_t {
@@ -46,9 +69,18 @@ enum class INPUTEVENT : int32_t {
     MOUSEBUTTONDOUBLECLICK = 7,
     MOUSEWHEEL = 8,
     MOUSEHWHEEL = 14,
+    // Text entry, while the game has started it (INPUT::STARTTEXTINPUT)
+    TEXTINPUT = 15,    ///< TEXT holds typed text
+    TEXTEDITING = 16,  ///< TEXT holds (a part of) an input method's composition
+    // Game pads, while the game has turned them on (INPUT::GAMEPADS)
+    PADCONNECT = 17,     ///< PAD was connected; VALUE holds its features
+    PADDISCONNECT = 18,  ///< PAD was disconnected
+    PADBUTTONPRESS = 19,
+    PADBUTTONRELEASE = 20,
+    PADAXISMOTION = 21,  ///< CONTROL moved to VALUE
 };
 
-/// Event kinds in EVENT::TYPE besides the input kinds 1 to 8 and 14.
+/// Event kinds in EVENT::TYPE besides the input kinds 1 to 8 and 14 to 21.
 enum class WINDOWEVENT : int32_t {
     WINDOWMOUSEENTER = 9,
     WINDOWMOUSELEAVE = 10,
@@ -67,10 +99,14 @@ enum class WINDOWEVENT : int32_t {
 void gfx_set_mode(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags, int32_t refresh);
 /// The screen as a 32-bit image buffer, or null while no mode is set.
 gfx_image* gfx_screen_buffer();
+/// Sets the window's title (UTF-8).
 void gfx_set_title(const char* text);
-/// The engine draws between gfx_lock and gfx_unlock; the unlock shows the screen.
+///@{
+/// The engine draws between gfx_lock and gfx_unlock; the unlock shows the
+/// screen (start and end -1: all of it).
 void gfx_lock();
 void gfx_unlock(int32_t start, int32_t end);
+///@}
 /// Takes one queued event into *event and returns non-zero, or returns 0 when
 /// the queue is empty. Never waits.
 int32_t gfx_poll_event(ORVEX::ENGINE::EVENT* event);
@@ -93,3 +129,18 @@ void sys_sleep(int32_t milliseconds, int32_t flag);
 void sys_randomize(double seed, int32_t algorithm);
 /// n > 0: the next number in [0, 1); n == 0: the previous number again.
 double sys_random(int32_t n);
+
+// ---- Text entry and game pads (backend) ------------------------------------
+
+/// Starts (on 1) or stops (on 0) text entry. While it is on, typed text
+/// comes as TEXTINPUT events and an input method's composition as
+/// TEXTEDITING events; (x, y, w, h) is where the text is being typed, in
+/// screen pixels, so that an input method can put its candidate list beside it.
+void gfx_text_input(int32_t on, int32_t x, int32_t y, int32_t w, int32_t h);
+/// Turns game pads on (1) or off (0). While they are on, every pad already
+/// connected and each one connected later is reported by a PADCONNECT event,
+/// followed by its buttons and axes; off, no pad event comes.
+void gfx_pad_enable(int32_t on);
+/// Runs the rumble motors of pad `pad` (low and high frequency, 0 to 65535)
+/// for `milliseconds`; 0 stops them. Returns 1 when the request was sent.
+int32_t gfx_pad_rumble(int32_t pad, int32_t low, int32_t high, int32_t milliseconds);

@@ -8,9 +8,9 @@
 #include <memory>
 #include <system_error>
 
-#include "ENGINE.h"
-#include "GRAPHICS/PNG.h"
-#include "GRAPHICS/SCREENSHOT.h"
+#include "../engine/ENGINE.h"
+#include "../engine/GRAPHICS/PNG.h"
+#include "../engine/GRAPHICS/SCREENSHOT.h"
 
 namespace ORVEX::TESTING {
 
@@ -126,6 +126,41 @@ INPUTSCRIPT& INPUTSCRIPT::WHEEL(int64_t TURN, ENGINE::INPUTEVENT KIND, int32_t P
 
 INPUTSCRIPT& INPUTSCRIPT::WINDOW(int64_t TURN, ENGINE::WINDOWEVENT KIND) {
     ITEMS.push_back({TURN, [=] { HEADLESS::PUSHWINDOW(KIND); }});
+    return *this;
+}
+
+INPUTSCRIPT& INPUTSCRIPT::KEY(int64_t TURN, ENGINE::INPUTEVENT KIND, INPUT::KEY NAMEDKEY, int32_t ASCII) {
+    ITEMS.push_back({TURN, [=] { HEADLESS::PUSHKEY(KIND, NAMEDKEY, ASCII); }});
+    return *this;
+}
+
+INPUTSCRIPT& INPUTSCRIPT::TEXT(int64_t TURN, const std::string& UTF8) {
+    ITEMS.push_back({TURN, [=] { HEADLESS::PUSHTEXT(UTF8); }});
+    return *this;
+}
+
+INPUTSCRIPT& INPUTSCRIPT::COMPOSITION(int64_t TURN, const std::string& UTF8, int32_t CARET, int32_t SELECTION) {
+    ITEMS.push_back({TURN, [=] { HEADLESS::PUSHCOMPOSITION(UTF8, CARET, SELECTION); }});
+    return *this;
+}
+
+INPUTSCRIPT& INPUTSCRIPT::PADCONNECT(int64_t TURN, int32_t PAD, int32_t FEATURES) {
+    ITEMS.push_back({TURN, [=] { HEADLESS::PUSHPADCONNECT(PAD, FEATURES); }});
+    return *this;
+}
+
+INPUTSCRIPT& INPUTSCRIPT::PADDISCONNECT(int64_t TURN, int32_t PAD) {
+    ITEMS.push_back({TURN, [=] { HEADLESS::PUSHPADDISCONNECT(PAD); }});
+    return *this;
+}
+
+INPUTSCRIPT& INPUTSCRIPT::PADBUTTON(int64_t TURN, ENGINE::INPUTEVENT KIND, int32_t PAD, INPUT::PADBUTTON BUTTON) {
+    ITEMS.push_back({TURN, [=] { HEADLESS::PUSHPADBUTTON(KIND, PAD, BUTTON); }});
+    return *this;
+}
+
+INPUTSCRIPT& INPUTSCRIPT::PADAXIS(int64_t TURN, int32_t PAD, INPUT::PADAXIS AXIS, int32_t VALUE) {
+    ITEMS.push_back({TURN, [=] { HEADLESS::PUSHPADAXIS(PAD, AXIS, VALUE); }});
     return *this;
 }
 

@@ -1,21 +1,22 @@
-// Golden-frame tests for games: run a game on the headless backend for a
-// number of turns under a scripted input stream and a fixed clock, and
-// compare chosen frames bit for bit with PNG files kept next to the tests.
-// Link Orvex::testing (it brings Orvex::platform_headless with it).
-//
-//     TEST(MyGame, TitleAndFirstJump) {
-//         ORVEX::TESTING::GOLDENRUN RUN;
-//         RUN.GOLDENDIR = "tests/golden";
-//         RUN.SECONDSPERTURN = 1.0 / 60;
-//         RUN.INPUT.MOUSEMOVE(10, 320, 200).KEY(40, ORVEX::ENGINE::INPUTEVENT::KEYPRESS, 57, ' ');
-//         RUN.FRAMES = {{1, "title"}, {90, "first-jump"}};
-//         const auto RESULT = ORVEX::TESTING::RUNGOLDEN(RUN, [] { MYGAME_MAIN(); });
-//         EXPECT_TRUE(RESULT.PASSED) << RESULT.MESSAGE;
-//     }
-//
-// New or changed pictures are written as golden files by running the test
-// with the environment variable ORVEX_UPDATE_GOLDEN=1 (or RUN.UPDATE = true);
-// look at them before committing them.
+/// \file
+/// Golden-frame tests for games: run a game on the headless backend for a
+/// number of turns under a scripted input stream and a fixed clock, and
+/// compare chosen frames bit for bit with PNG files kept next to the tests.
+/// Link Orvex::testing (it brings Orvex::platform_headless with it).
+///
+///     TEST(MyGame, TitleAndFirstJump) {
+///         ORVEX::TESTING::GOLDENRUN RUN;
+///         RUN.GOLDENDIR = "tests/golden";
+///         RUN.SECONDSPERTURN = 1.0 / 60;
+///         RUN.INPUT.MOUSEMOVE(10, 320, 200).KEY(40, ORVEX::ENGINE::INPUTEVENT::KEYPRESS, 57, ' ');
+///         RUN.FRAMES = {{1, "title"}, {90, "first-jump"}};
+///         const auto RESULT = ORVEX::TESTING::RUNGOLDEN(RUN, [] { MYGAME_MAIN(); });
+///         EXPECT_TRUE(RESULT.PASSED) << RESULT.MESSAGE;
+///     }
+///
+/// New or changed pictures are written as golden files by running the test
+/// with the environment variable ORVEX_UPDATE_GOLDEN=1 (or RUN.UPDATE = true);
+/// look at them before committing them.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "HEADLESS.h"
-#include "PLATFORM.h"
+#include "../platform/headless/HEADLESS.h"
+#include "../engine/PLATFORM.h"
 
 namespace ORVEX::TESTING {
 
@@ -36,14 +37,34 @@ namespace ORVEX::TESTING {
 /// own pointer warps cause when the first screen is shown) go first.
 class INPUTSCRIPT {
 public:
+    /// Any event record as it stands.
     INPUTSCRIPT& EVENT(int64_t TURN, const ENGINE::EVENT& E);
     /// KIND is KEYPRESS, KEYRELEASE or KEYREPEAT; SCANCODE a PC set-1 code.
     INPUTSCRIPT& KEY(int64_t TURN, ENGINE::INPUTEVENT KIND, int32_t SCANCODE, int32_t ASCII = 0);
     /// A move to (X, Y); DX and DY are measured from the previous move.
     INPUTSCRIPT& MOUSEMOVE(int64_t TURN, int32_t X, int32_t Y);
+    /// KIND is MOUSEBUTTONPRESS, MOUSEBUTTONRELEASE or MOUSEBUTTONDOUBLECLICK;
+    /// BUTTON 1 left, 2 right, 3 middle.
     INPUTSCRIPT& MOUSEBUTTON(int64_t TURN, ENGINE::INPUTEVENT KIND, int32_t BUTTON);
+    /// KIND is MOUSEWHEEL or MOUSEHWHEEL; POSITION the wheel's new position.
     INPUTSCRIPT& WHEEL(int64_t TURN, ENGINE::INPUTEVENT KIND, int32_t POSITION);
+    /// A window event (WINDOWCLOSE ends the game as the close button does).
     INPUTSCRIPT& WINDOW(int64_t TURN, ENGINE::WINDOWEVENT KIND);
+    /// A named key (SCANCODE and PREFIX as a keyboard sends them).
+    INPUTSCRIPT& KEY(int64_t TURN, ENGINE::INPUTEVENT KIND, INPUT::KEY NAMEDKEY, int32_t ASCII = 0);
+    ///@{
+    /// Typed text and an input method's composition (see HEADLESS::PUSHTEXT);
+    /// they reach the game only while it has text entry on.
+    INPUTSCRIPT& TEXT(int64_t TURN, const std::string& UTF8);
+    INPUTSCRIPT& COMPOSITION(int64_t TURN, const std::string& UTF8, int32_t CARET = 0, int32_t SELECTION = 0);
+    ///@}
+    ///@{
+    /// Pad events (see HEADLESS::PUSHPAD…); they reach the game only while it has pads on.
+    INPUTSCRIPT& PADCONNECT(int64_t TURN, int32_t PAD, int32_t FEATURES = INPUT::PADFEATURERUMBLE);
+    INPUTSCRIPT& PADDISCONNECT(int64_t TURN, int32_t PAD);
+    INPUTSCRIPT& PADBUTTON(int64_t TURN, ENGINE::INPUTEVENT KIND, int32_t PAD, INPUT::PADBUTTON BUTTON);
+    INPUTSCRIPT& PADAXIS(int64_t TURN, int32_t PAD, INPUT::PADAXIS AXIS, int32_t VALUE);
+    ///@}
 
     /// Queues the events of TURN.
     void QUEUE(int64_t TURN) const;
@@ -59,10 +80,11 @@ private:
 /// A frame to compare: the picture presented at the end of TURN (1, 2, …)
 /// against GOLDENDIR/NAME.png.
 struct GOLDENFRAME {
-    int64_t TURN = 0;
-    std::string NAME;
+    int64_t TURN = 0;  ///< the turn whose picture is compared
+    std::string NAME;  ///< the golden file's name, without .png
 };
 
+/// A golden-frame run of a game: how long, with what input, which frames.
 struct GOLDENRUN {
     /// Turns to run; the game is then shut down (SHUTDOWN(TRUE)) at the end
     /// of that turn. 0 runs to the last frame of FRAMES.
@@ -70,8 +92,8 @@ struct GOLDENRUN {
     /// Length of every loop turn on the clock the game reads; the loop's own
     /// 1 ms sleep is part of it, so values below 0.001 mean 0.001.
     double SECONDSPERTURN = 0.001;
-    INPUTSCRIPT INPUT;
-    std::vector<GOLDENFRAME> FRAMES;
+    INPUTSCRIPT INPUT;                ///< the input, turn by turn
+    std::vector<GOLDENFRAME> FRAMES;  ///< the frames to compare
     /// Folder of the golden files.
     std::string GOLDENDIR = ".";
     /// Where a failing frame leaves NAME.actual.png and NAME.diff.png
@@ -85,14 +107,18 @@ struct GOLDENRUN {
 
 /// How two images differ.
 struct DIFFERENCE {
-    bool SAMESIZE = true;
+    bool SAMESIZE = true;  ///< both images exist, are 32-bit and of one size
     /// Pixels whose 32 bits differ (alpha counts); 0 when the sizes differ.
     int64_t COUNT = 0;
-    /// The first differing pixel in row order, and its two values.
+    ///@{
+    /// The first differing pixel in row order (-1, -1 when none), and its
+    /// two values.
     int32_t X = -1;
     int32_t Y = -1;
     uint32_t EXPECTED = 0;
     uint32_t ACTUAL = 0;
+    ///@}
+    /// The images are equal.
     [[nodiscard]] bool SAME() const noexcept { return SAMESIZE && COUNT == 0; }
 };
 
@@ -102,9 +128,9 @@ struct DIFFERENCE {
 
 /// What happened to one frame.
 struct FRAMERESULT {
-    GOLDENFRAME FRAME;
-    bool PASSED = false;
-    DIFFERENCE DIFF;
+    GOLDENFRAME FRAME;     ///< the frame asked for
+    bool PASSED = false;   ///< it matched its golden file (or the file was written)
+    DIFFERENCE DIFF;       ///< how it differed
     /// Files written for it: the golden file (UPDATE), or the actual frame and
     /// the difference image (a failure); empty when none.
     std::vector<std::string> WRITTEN;
@@ -112,12 +138,13 @@ struct FRAMERESULT {
     std::string MESSAGE;
 };
 
+/// What a golden-frame run found.
 struct GOLDENRESULT {
-    bool PASSED = false;
+    bool PASSED = false;  ///< every frame passed and nothing else went wrong
     /// The failing frames' lines (and anything else that went wrong), one per
     /// line; the golden files written when updating.
     std::string MESSAGE;
-    std::vector<FRAMERESULT> FRAMES;
+    std::vector<FRAMERESULT> FRAMES;  ///< each frame's result, in the order asked for
     /// Turns the game ran.
     int64_t TURNSRUN = 0;
 };

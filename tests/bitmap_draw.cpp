@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 using namespace ORVEX;
@@ -179,12 +179,11 @@ TEST(BitmapDraw, EmptyOrNullTargetIsTheScreen) {
 
 // Equality is identity of the image buffer, -1 for true and 0 for false.
 TEST(BitmapRecord, EqualityComparesBuffers) {
-    ORVEX_NEEDS_PNGSUITE();
     SCREENMODE();
     const BITMAP E1, E2;
     const BITMAP A(2, 2, 0, 32);
     const BITMAP ACOPY = A;
-    const std::string FILE = (ORVEXTEST::PNGSUITE() / "basn6a08.png").string();
+    const std::string FILE = (ORVEXTEST::PNGSET() / "c6d8-n-32x32.png").string();
     const BITMAP L1(FILE), L2(FILE);
     const gfx_image* NUL = nullptr;
     EXPECT_EQ(E1 == NUL, -1);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 using namespace ORVEX;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <ORVEX.h>
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 
-#include "GRAPHICS/BLENDMODES.h"
+#include "../engine/GRAPHICS/BLENDMODES.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // percentages, and which draw picks which outcome.
 #include <gtest/gtest.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 using namespace ORVEX;

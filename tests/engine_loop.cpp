@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ORVEX.h>
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // vertical-stripes and fade paints.
 #include <gtest/gtest.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // references, pixel moves, refusals, and APPLYFILTER's dispatch.
 #include <gtest/gtest.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 #include "TESTIMAGES.h"

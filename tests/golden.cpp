@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
-#include <TESTING.h>
+#include <orvex/TESTING.h>
 
 using namespace ORVEX;
 using namespace ORVEX::ENGINE;

@@ -2,7 +2,7 @@
 // clamping, cyclic stepping, random integers and rectangle collision.
 #include <gtest/gtest.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 #include <cmath>

@@ -19,7 +19,7 @@
 
 #include <unistd.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 // A second, independent decoder that follows the same rules (no gamma, high
@@ -61,6 +61,7 @@ void operator delete(void* P, std::align_val_t) noexcept { std::free(P); }
 namespace {
 
 const fs::path SUITE = ORVEXTEST::PNGSUITE();
+const fs::path SET = ORVEXTEST::PNGSET();
 
 std::string READBYTES(const fs::path& PATH) {
     std::ifstream IN(PATH, std::ios::binary);
@@ -189,10 +190,9 @@ TEST(Png, CorruptSuiteFilesAreRefused) {
 // Cut anywhere, a file is refused: inside the header, inside the pixel data,
 // and just before IEND, for a plain and an interlaced image.
 TEST(Png, EveryTruncationIsRefused) {
-    ORVEX_NEEDS_PNGSUITE();
-    for (const char* NAME : {"basn0g01.png", "basi6a08.png"}) {
+    for (const char* NAME : {"c0d1-n-32x32.png", "c6d8-i-32x32.png"}) {
         SCOPED_TRACE(NAME);
-        const std::string DATA = READBYTES(SUITE / NAME);
+        const std::string DATA = READBYTES(SET / NAME);
         ASSERT_NE(FROMMEMORY(DATA).IMG, nullptr);
         for (size_t CUT = 1; CUT < DATA.size(); ++CUT) {
             const std::string PART = DATA.substr(0, CUT);
@@ -201,19 +201,18 @@ TEST(Png, EveryTruncationIsRefused) {
     }
     // the same through a file
     const fs::path CUTFILE = fs::temp_directory_path() / ("orvex_cut_" + std::to_string(::getpid()) + ".png");
-    const std::string DATA = READBYTES(SUITE / "basn2c08.png");
+    const std::string DATA = READBYTES(SET / "c2d8-n-32x32.png");
     std::ofstream(CUTFILE, std::ios::binary) << DATA.substr(0, DATA.size() - 20);
     EXPECT_EQ(png_load(CUTFILE.c_str(), 2), nullptr);
     fs::remove(CUTFILE);
 }
 
 TEST(Png, RefusedArguments) {
-    ORVEX_NEEDS_PNGSUITE();
-    const std::string DATA = READBYTES(SUITE / "basn0g01.png");
-    const std::string PATH = (SUITE / "basn0g01.png").string();
+    const std::string DATA = READBYTES(SET / "c0d1-n-32x32.png");
+    const std::string PATH = (SET / "c0d1-n-32x32.png").string();
     const auto SIZE = static_cast<int32_t>(DATA.size());
-    EXPECT_EQ(png_load((SUITE / "missing.png").c_str(), 2), nullptr);
-    EXPECT_EQ(png_load(SUITE.c_str(), 2), nullptr);  // a directory
+    EXPECT_EQ(png_load((SET / "missing.png").c_str(), 2), nullptr);
+    EXPECT_EQ(png_load(SET.c_str(), 2), nullptr);  // a directory
     EXPECT_EQ(png_load("", 2), nullptr);
     EXPECT_EQ(png_load(nullptr, 2), nullptr);
     EXPECT_EQ(png_load_mem(nullptr, SIZE, 2), nullptr);
@@ -258,7 +257,6 @@ TEST(Png, HostileSizesAreRefusedBeforeAllocating) {
 
 // tRNS on 16-bit samples compares all 16 bits, before the low byte is dropped.
 TEST(Png, SixteenBitTransparencyComparesWholeSamples) {
-    ORVEX_NEEDS_PNGSUITE();
     const std::string RAW("\0\x12\x34\x12\x99", 5);
     const IMAGE GREY = FROMMEMORY(MAKEPNG(2, 1, 16, 0, RAW, std::string("\x12\x34", 2)));
     ASSERT_NE(GREY.IMG, nullptr);
@@ -269,8 +267,7 @@ TEST(Png, SixteenBitTransparencyComparesWholeSamples) {
 // ---- The bitmap loaders ------------------------------------------------------------
 
 TEST(Png, WholeImageLoadsWithoutScreenModeAndSubRectanglesNeedOne) {
-    ORVEX_NEEDS_PNGSUITE();
-    const std::string PATH = (SUITE / "basn6a08.png").string();
+    const std::string PATH = (SET / "c6d8-n-32x32.png").string();
     BITMAP WHOLE;
     ASSERT_EQ(WHOLE.LOADFROMFILE(PATH, 0, 0, 0, 0), BOOLEAN::TRUE);
     EXPECT_EQ(WHOLE.WIDTH(), 32u);
@@ -285,9 +282,8 @@ TEST(Png, WholeImageLoadsWithoutScreenModeAndSubRectanglesNeedOne) {
 }
 
 TEST(Png, SubRectanglesKeepTheirSizeAndFillTheRestWithClearMagenta) {
-    ORVEX_NEEDS_PNGSUITE();
     gfx_set_mode(64, 64, 32, 1, 0, 0);
-    const std::string PATH = (SUITE / "basn6a08.png").string();
+    const std::string PATH = (SET / "c6d8-n-32x32.png").string();
     const std::string DATA = READBYTES(PATH);
     const BITMAP WHOLE(PATH);
     ASSERT_NE(WHOLE.HANDLE(), nullptr);
@@ -326,19 +322,18 @@ TEST(Png, SubRectanglesKeepTheirSizeAndFillTheRestWithClearMagenta) {
 // A load replaces the former image and its saved channel, keeps the opacity,
 // and a failed load leaves the bitmap empty.
 TEST(Png, LoadingReplacesTheImageAndFailureEmptiesIt) {
-    ORVEX_NEEDS_PNGSUITE();
     gfx_set_mode(64, 64, 32, 1, 0, 0);
     BITMAP B(4, 4, 0xFF102030u, 32);
     B.PRESERVEALPHACHANNEL();
     B.ALPHA(100);
-    ASSERT_EQ(B.LOADFROMFILE((SUITE / "basn2c08.png").string(), 0, 0, 0, 0), BOOLEAN::TRUE);
+    ASSERT_EQ(B.LOADFROMFILE((SET / "c2d8-n-32x32.png").string(), 0, 0, 0, 0), BOOLEAN::TRUE);
     EXPECT_EQ(B.WIDTH(), 32u);
     EXPECT_EQ(B.ALPHACHANNEL(), nullptr);
     EXPECT_EQ(B.ALPHA(), 100);
     EXPECT_EQ(B.PIXELALPHA({0, 0}), 255);  // the file's alpha, not the opacity
-    EXPECT_EQ(B.LOADFROMFILE((SUITE / "missing.png").string(), 0, 0, 0, 0), BOOLEAN::FALSE);
+    EXPECT_EQ(B.LOADFROMFILE((SET / "missing.png").string(), 0, 0, 0, 0), BOOLEAN::FALSE);
     EXPECT_EQ(B.HANDLE(), nullptr);
-    const std::string DATA = READBYTES(SUITE / "xcsn0g01.png");
+    const std::string DATA = READBYTES(SET / "x-crc-IDAT-c0d16-n-17x17-trns.png");
     EXPECT_EQ(B.LOADFROMMEMORY(DATA.data(), static_cast<int32_t>(DATA.size()), 0, 0, 0, 0), BOOLEAN::FALSE);
     EXPECT_EQ(B.HANDLE(), nullptr);
     EXPECT_EQ(B.LOADFROMMEMORY(nullptr, 1000, 0, 0, 0, 0), BOOLEAN::FALSE);

@@ -1,11 +1,9 @@
 // The blit: every raster code on hand-worked pixels, gfx_put's clipping, and
 // the fast loops held to the one-pixel-at-a-time reference over seeded
 // random blits (every code, blend mode, size, offset and pixel depth).
-#include <GRAPHICS/BLENDMODES.h>
-#include <GRAPHICS/RASTER.h>
-#include <HEADLESS.h>
 #include <ORVEX.h>
 #include <gtest/gtest.h>
+#include <orvex/HEADLESS.h>
 
 #include "EVERYISA.h"
 
@@ -16,6 +14,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+// the kernels behind the blit are internal to the engine
+#include "../engine/GRAPHICS/BLENDMODES.h"
+#include "../engine/GRAPHICS/RASTER.h"
 
 using namespace ORVEX;
 namespace RASTER = ORVEX::GRAPHICS::RASTER;

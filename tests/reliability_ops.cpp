@@ -6,7 +6,7 @@
 // clang or libFuzzer.
 #include <gtest/gtest.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,14 +31,16 @@ protected:
 }  // namespace
 
 TEST_F(Operations, RegressionInputsRunCleanly) {
-    if (!fs::is_directory(REGRESS)) GTEST_SKIP() << "no regression inputs";
+    int INPUTS = 0;
     for (const auto& ENTRY : fs::directory_iterator(REGRESS)) {
         const std::string NAME = ENTRY.path().filename().string();
         if (NAME.rfind("ops-", 0) != 0) continue;
+        ++INPUTS;
         std::ifstream IN(ENTRY.path(), std::ios::binary);
         const std::vector<uint8_t> DATA{std::istreambuf_iterator<char>(IN), std::istreambuf_iterator<char>()};
         EXPECT_TRUE(ORVEX::FUZZ::RUNOPS(DATA.data(), DATA.size())) << NAME;
     }
+    EXPECT_GT(INPUTS, 0) << "no ops- inputs in " << REGRESS;
 }
 
 // Random bytes of every length up to a kilobyte: each run of the engine's

@@ -14,7 +14,7 @@
 #include <zlib.h>
 
 #include <ORVEX.h>
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 
 #include <malloc.h>
 
@@ -25,11 +25,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "../fuzz/DRIVERS.h"
+#include "SHAREDDATA.h"
 
 using namespace ORVEX;
 using ORVEX::GRAPHICS::BITMAP;
@@ -193,7 +195,6 @@ constexpr int64_t MB = 1 << 20;
 
 // ---- Fixtures ---------------------------------------------------------------------------------
 
-const fs::path SUITE = fs::path(ORVEX_SHARED_DIR) / "pngsuite";
 const fs::path REGRESS = fs::path(ORVEX_TEST_DATA_DIR) / "regress";
 
 using BYTESTRING = std::vector<uint8_t>;
@@ -203,23 +204,36 @@ BYTESTRING READFILE(const fs::path& PATH) {
     return {std::istreambuf_iterator<char>(IN), std::istreambuf_iterator<char>()};
 }
 
-struct SUITEFILE {
+struct CORPUSFILE {
     std::string NAME;
     BYTESTRING DATA;
-    bool VALID;  // the suite's broken files are named x…
+    bool VALID;  // broken files are named x…, in PngSuite and in the generated set
 };
 
-const std::vector<SUITEFILE>& SUITEFILES() {
-    static const std::vector<SUITEFILE> FILES = [] {
-        std::vector<SUITEFILE> OUT;
-        for (const auto& ENTRY : fs::directory_iterator(SUITE)) {
-            if (ENTRY.path().extension() != ".png") continue;
-            const std::string NAME = ENTRY.path().filename().string();
-            OUT.push_back({NAME, READFILE(ENTRY.path()), NAME[0] != 'x'});
-        }
-        std::sort(OUT.begin(), OUT.end(), [](const SUITEFILE& A, const SUITEFILE& B) { return A.NAME < B.NAME; });
-        return OUT;
-    }();
+// The PNG files of DIR whose names contain one of PARTS (any file when none
+// is given), by name.
+std::vector<CORPUSFILE> READCORPUS(const fs::path& DIR, std::initializer_list<const char*> PARTS = {}) {
+    std::vector<CORPUSFILE> OUT;
+    for (const auto& ENTRY : fs::directory_iterator(DIR)) {
+        const std::string NAME = ENTRY.path().filename().string();
+        if (ENTRY.path().extension() != ".png") continue;
+        if (PARTS.size() && std::none_of(PARTS.begin(), PARTS.end(), [&](const char* P) { return NAME.find(P) != NAME.npos; }))
+            continue;
+        OUT.push_back({NAME, READFILE(ENTRY.path()), NAME[0] != 'x'});
+    }
+    std::sort(OUT.begin(), OUT.end(), [](const CORPUSFILE& A, const CORPUSFILE& B) { return A.NAME < B.NAME; });
+    return OUT;
+}
+
+const std::vector<CORPUSFILE>& SUITEFILES() {
+    static const std::vector<CORPUSFILE> FILES = READCORPUS(ORVEXTEST::PNGSUITE());
+    return FILES;
+}
+
+// From the generated set, every colour type, depth and tRNS kind, interlaced
+// and not, at three small sizes (tRNS at one of them).
+const std::vector<CORPUSFILE>& SETFILES() {
+    static const std::vector<CORPUSFILE> FILES = READCORPUS(ORVEXTEST::PNGSET(), {"-5x7", "-2x3", "-13x9"});
     return FILES;
 }
 
@@ -354,24 +368,28 @@ protected:
         ASSERT_TRUE(HOOKED);
         HEADLESS::RESET();
         gfx_set_mode(64, 48, 32, 1, 0, 0);  // the cropping loads need a screen mode
-        ASSERT_FALSE(SUITEFILES().empty());
-        // Without a working decoder every sweep below would pass vacuously.
-        for (const SUITEFILE& F : SUITEFILES()) {
-            BITMAP BMP;
-            ASSERT_EQ(ISTRUE(BMP.LOADFROMMEMORY(F.DATA.data(), static_cast<int32_t>(F.DATA.size()), 0, 0, 0, 0)), F.VALID)
-                << F.NAME;
-        }
     }
     void TearDown() override { HEADLESS::RESET(); }
 };
 
-}  // namespace
+// Without a working decoder every sweep below would pass vacuously.
+::testing::AssertionResult DECODERWORKS(const std::vector<CORPUSFILE>& FILES) {
+    if (FILES.empty()) return ::testing::AssertionFailure() << "no files";
+    for (const CORPUSFILE& F : FILES) {
+        BITMAP BMP;
+        if (ISTRUE(BMP.LOADFROMMEMORY(F.DATA.data(), static_cast<int32_t>(F.DATA.size()), 0, 0, 0, 0)) != F.VALID) {
+            return ::testing::AssertionFailure() << F.NAME << (F.VALID ? " is refused" : " loads");
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
 
 // Every length short of the whole file, for every file, some of them through
 // the cropping path of the loader.
-TEST_F(Reliability, EveryTruncationOfEverySuiteFileLoadsOrFailsCleanly) {
+void SWEEPTRUNCATIONS(const std::vector<CORPUSFILE>& FILES) {
+    ASSERT_TRUE(DECODERWORKS(FILES));
     size_t LOADS = 0;
-    for (const SUITEFILE& F : SUITEFILES()) {
+    for (const CORPUSFILE& F : FILES) {
         for (size_t CUT = 0; CUT < F.DATA.size(); ++CUT) {
             const int32_t X = CUT % 7 == 3 ? static_cast<int32_t>(CUT % 5) - 2 : 0;
             const int32_t W = CUT % 7 == 3 ? static_cast<int32_t>(CUT % 40) : 0;
@@ -384,8 +402,9 @@ TEST_F(Reliability, EveryTruncationOfEverySuiteFileLoadsOrFailsCleanly) {
 
 // One flipped bit at every offset of every file: mostly caught by a chunk's
 // checksum, which has to be caught cleanly too.
-TEST_F(Reliability, BitFlipsAtEveryOffsetLoadOrFailCleanly) {
-    for (const SUITEFILE& F : SUITEFILES()) {
+void SWEEPBITFLIPS(const std::vector<CORPUSFILE>& FILES) {
+    ASSERT_TRUE(DECODERWORKS(FILES));
+    for (const CORPUSFILE& F : FILES) {
         BYTESTRING D = F.DATA;
         for (size_t AT = 0; AT < D.size(); ++AT) {
             const uint8_t MASK = static_cast<uint8_t>(1u << (AT % 8));
@@ -399,9 +418,10 @@ TEST_F(Reliability, BitFlipsAtEveryOffsetLoadOrFailCleanly) {
 // A changed byte in a chunk's type or data with the checksum made right
 // again, so that the damage reaches the parser, the inflater and the
 // unfiltering: header fields, palette sizes, compressed data, chunk order.
-TEST_F(Reliability, ByteChangesBehindGoodChecksumsLoadOrFailCleanly) {
+void SWEEPBYTECHANGES(const std::vector<CORPUSFILE>& FILES) {
+    ASSERT_TRUE(DECODERWORKS(FILES));
     static constexpr uint8_t VALUES[] = {0x00, 0xFF, 0x80, 0x7F, 0x01, 0x10};
-    for (const SUITEFILE& F : SUITEFILES()) {
+    for (const CORPUSFILE& F : FILES) {
         BYTESTRING D = F.DATA;
         for (const CHUNKSPAN& C : CHUNKS(F.DATA)) {
             const size_t BODY = C.START + 4, END = BODY + 4 + C.LENGTH;
@@ -418,6 +438,27 @@ TEST_F(Reliability, ByteChangesBehindGoodChecksumsLoadOrFailCleanly) {
                       D.begin() + static_cast<ptrdiff_t>(END));
         }
     }
+}
+
+}  // namespace
+
+// The sweeps, over the generated set (always there) and over PngSuite.
+TEST_F(Reliability, EveryTruncationOfEveryGeneratedFileLoadsOrFailsCleanly) { SWEEPTRUNCATIONS(SETFILES()); }
+TEST_F(Reliability, EveryTruncationOfEverySuiteFileLoadsOrFailsCleanly) {
+    ORVEX_NEEDS_PNGSUITE();
+    SWEEPTRUNCATIONS(SUITEFILES());
+}
+TEST_F(Reliability, BitFlipsAtEveryOffsetOfGeneratedFilesLoadOrFailCleanly) { SWEEPBITFLIPS(SETFILES()); }
+TEST_F(Reliability, BitFlipsAtEveryOffsetLoadOrFailCleanly) {
+    ORVEX_NEEDS_PNGSUITE();
+    SWEEPBITFLIPS(SUITEFILES());
+}
+TEST_F(Reliability, ByteChangesInGeneratedFilesBehindGoodChecksumsLoadOrFailCleanly) {
+    SWEEPBYTECHANGES(SETFILES());
+}
+TEST_F(Reliability, ByteChangesBehindGoodChecksumsLoadOrFailCleanly) {
+    ORVEX_NEEDS_PNGSUITE();
+    SWEEPBYTECHANGES(SUITEFILES());
 }
 
 // Headers that claim images no game has, each followed by a little real
@@ -504,7 +545,8 @@ TEST_F(Reliability, OverflowingSizesAreRefusedWithoutAllocating) {
         {1, 32769},             {INT32_MAX, 1}, {1, INT32_MAX}, {1 << 30, 4},   {-1, -1},
         {INT32_MIN, 5},         {5, INT32_MIN},
     };
-    const SUITEFILE& PNG = SUITEFILES().front();
+    // a 32 x 32 RGBA image, each row its filter byte and 128 bytes of pixels
+    const BYTESTRING PNG = MAKEPNG(HEADER{32, 32}, COMPRESS(BYTESTRING(32 * 129, 0)));
     for (const SIZE& S : SIZES) {
         const std::string WHAT = std::to_string(S.W) + " x " + std::to_string(S.H);
         for (const int32_t DEPTH : {32, 24, 16, 8, 0}) {
@@ -537,7 +579,7 @@ TEST_F(Reliability, OverflowingSizesAreRefusedWithoutAllocating) {
         RESIZED.RESIZE(S.W, S.H, GRAPHICS::RESIZEMETHOD::SCALEBILINEAR);
         EXPECT_EQ(RESIZED.HANDLE(), nullptr) << WHAT;
         BITMAP LOADED;
-        const BOOLEAN OK = LOADED.LOADFROMMEMORY(PNG.DATA.data(), static_cast<int32_t>(PNG.DATA.size()), 0, 0, S.W, S.H);
+        const BOOLEAN OK = LOADED.LOADFROMMEMORY(PNG.data(), static_cast<int32_t>(PNG.size()), 0, 0, S.W, S.H);
         EXPECT_EQ(ISTRUE(OK), LOADED.HANDLE() != nullptr) << WHAT;
         EXPECT_EQ(ISTRUE(OK), MAKEABLE(32, 32)) << WHAT;
         EXPECT_LT(METER.LARGESTREQUEST(), uint64_t{MB}) << WHAT;
@@ -547,14 +589,16 @@ TEST_F(Reliability, OverflowingSizesAreRefusedWithoutAllocating) {
 // Every PNG input that once broke the engine (fuzz_png's format: see
 // fuzz/DRIVERS.h) still loads or fails cleanly.
 TEST_F(Reliability, RegressionInputsLoadOrFailCleanly) {
-    if (!fs::is_directory(REGRESS)) GTEST_SKIP() << "no regression inputs";
+    int INPUTS = 0;
     for (const auto& ENTRY : fs::directory_iterator(REGRESS)) {
         const std::string NAME = ENTRY.path().filename().string();
         if (NAME.rfind("png-", 0) != 0) continue;
+        ++INPUTS;
         const BYTESTRING DATA = READFILE(ENTRY.path());
         const EXACT COPY(DATA.data(), DATA.size());
         const MEMORYMETER METER;
         EXPECT_TRUE(FUZZ::RUNPNG(COPY.DATA, COPY.SIZE)) << NAME;
         EXPECT_EQ(METER.LEFTOVER(), 0) << NAME;
     }
+    EXPECT_GT(INPUTS, 0) << "no png- inputs in " << REGRESS;
 }

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <ORVEX.h>
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 
 #include <malloc.h>
 

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 #include "../platform/common/REPLAY.h"

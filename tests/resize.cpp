@@ -2,7 +2,7 @@
 // of the rules, the described examples, the other methods, and failures.
 #include <gtest/gtest.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 #include "TESTIMAGES.h"

@@ -2,7 +2,7 @@
 // order, and the text form of a resolution.
 #include <gtest/gtest.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
 #include <sstream>

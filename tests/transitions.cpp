@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ORVEX.h>
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 
 #include <cmath>
 #include <cstdint>

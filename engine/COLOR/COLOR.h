@@ -1,4 +1,5 @@
-// RGB and HSL colour triples that convert into each other.
+/// \file
+/// RGB and HSL colour triples that convert into each other.
 #pragma once
 
 #include <cstdint>
@@ -17,21 +18,25 @@ class HSLTRIPLE;
 /// deep, companions included.
 class RGBTRIPLE {
 public:
+    /// The colour R, G, B with alpha A, and no companion.
     explicit RGBTRIPLE(int32_t R = 0, int32_t G = 0, int32_t B = 0, int32_t A = 255) noexcept;
+    ///@{
+    /// Copies are deep (the companion too); a move takes the companion along.
     RGBTRIPLE(const RGBTRIPLE& OTHER);
     RGBTRIPLE(RGBTRIPLE&& OTHER) noexcept;
     RGBTRIPLE& operator=(const RGBTRIPLE& OTHER);
     RGBTRIPLE& operator=(RGBTRIPLE&& OTHER) noexcept;
+    ///@}
     ~RGBTRIPLE();
 
-    [[nodiscard]] int32_t RED() const noexcept { return NR; }
-    [[nodiscard]] int32_t GREEN() const noexcept { return NG; }
-    [[nodiscard]] int32_t BLUE() const noexcept { return NB; }
-    [[nodiscard]] int32_t ALPHA() const noexcept { return NA; }
-    void RED(int32_t V) noexcept;
-    void GREEN(int32_t V) noexcept;
-    void BLUE(int32_t V) noexcept;
-    void ALPHA(int32_t V) noexcept;
+    [[nodiscard]] int32_t RED() const noexcept { return NR; }    ///< The red channel.
+    [[nodiscard]] int32_t GREEN() const noexcept { return NG; }  ///< The green channel.
+    [[nodiscard]] int32_t BLUE() const noexcept { return NB; }   ///< The blue channel.
+    [[nodiscard]] int32_t ALPHA() const noexcept { return NA; }  ///< The alpha channel.
+    void RED(int32_t V) noexcept;    ///< Sets red; releases the HSL companion.
+    void GREEN(int32_t V) noexcept;  ///< Sets green; releases the HSL companion.
+    void BLUE(int32_t V) noexcept;   ///< Sets blue; releases the HSL companion.
+    void ALPHA(int32_t V) noexcept;  ///< Sets alpha; releases the HSL companion.
 
     /// Packs alpha, red, green and blue into bits 24, 16, 8 and 0 without
     /// masking: fields outside 0..255 spill into their neighbours.
@@ -68,19 +73,23 @@ private:
 /// Owns an RGB companion the same way RGBTRIPLE owns its HSL one.
 class HSLTRIPLE {
 public:
+    /// Hue H, saturation S and lightness L, and no companion.
     explicit HSLTRIPLE(int32_t H = 0, int32_t S = 0, int32_t L = 0) noexcept;
+    ///@{
+    /// Copies are deep (the companion too); a move takes the companion along.
     HSLTRIPLE(const HSLTRIPLE& OTHER);
     HSLTRIPLE(HSLTRIPLE&& OTHER) noexcept;
     HSLTRIPLE& operator=(const HSLTRIPLE& OTHER);
     HSLTRIPLE& operator=(HSLTRIPLE&& OTHER) noexcept;
+    ///@}
     ~HSLTRIPLE();
 
-    [[nodiscard]] int32_t HUE() const noexcept { return NH; }
-    [[nodiscard]] int32_t SATITURATION() const noexcept { return NS; }
-    [[nodiscard]] int32_t LIGHTNESS() const noexcept { return NL; }
-    void HUE(int32_t V) noexcept;
-    void SATITURATION(int32_t V) noexcept;
-    void LIGHTNESS(int32_t V) noexcept;
+    [[nodiscard]] int32_t HUE() const noexcept { return NH; }           ///< Hue in degrees.
+    [[nodiscard]] int32_t SATITURATION() const noexcept { return NS; }  ///< Saturation in percent.
+    [[nodiscard]] int32_t LIGHTNESS() const noexcept { return NL; }     ///< Lightness in percent.
+    void HUE(int32_t V) noexcept;           ///< Sets the hue; releases the RGB companion.
+    void SATITURATION(int32_t V) noexcept;  ///< Sets the saturation; releases the RGB companion.
+    void LIGHTNESS(int32_t V) noexcept;     ///< Sets the lightness; releases the RGB companion.
 
     /// The colour value of the RGB companion, made (with alpha 255) when
     /// there is none.

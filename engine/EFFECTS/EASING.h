@@ -1,4 +1,5 @@
-// Easing curves: the value at time T of a move from B to B + C over D.
+/// \file
+/// Easing curves: the value at time T of a move from B to B + C over D.
 #pragma once
 
 #include <cstdint>
@@ -34,27 +35,30 @@ using EASINGPROC = double (*)(double X, double T, double D, double B, double C);
 
 namespace EASINGFUNC {
 
-double LINEAR(double X, double T, double D, double B, double C);
-double EASEIN(double X, double T, double D, double B, double C);
-double EASEOUT(double X, double T, double D, double B, double C);
-double EASEINOUT(double X, double T, double D, double B, double C);
-/// The exponential curves use the size of the change as their base: they
-/// start one unit away from B and end at B + C. A change of 0 gives B.
+double LINEAR(double X, double T, double D, double B, double C);     ///< Constant speed.
+double EASEIN(double X, double T, double D, double B, double C);     ///< Quadratic, speeding up.
+double EASEOUT(double X, double T, double D, double B, double C);    ///< Quadratic, slowing down.
+double EASEINOUT(double X, double T, double D, double B, double C);  ///< Quadratic, up to half way, then down.
+///@{
+/// The exponential curves (speeding up, slowing down, both) use the size of
+/// the change as their base: they start one unit away from B and end at
+/// B + C. A change of 0 gives B.
 double EXPOIN(double X, double T, double D, double B, double C);
 double EXPOOUT(double X, double T, double D, double B, double C);
 double EXPOINOUT(double X, double T, double D, double B, double C);
-double BOUNCEOUT(double X, double T, double D, double B, double C);
-double BOUNCEIN(double X, double T, double D, double B, double C);
-double BOUNCEINOUT(double X, double T, double D, double B, double C);
-double ELASIN(double X, double T, double D, double B, double C);
-double ELASOUT(double X, double T, double D, double B, double C);
-double ELASINOUT(double X, double T, double D, double B, double C);
-double BACKIN(double X, double T, double D, double B, double C);
-double BACKOUT(double X, double T, double D, double B, double C);
-double BACKINOUT(double X, double T, double D, double B, double C);
-double CUBICIN(double X, double T, double D, double B, double C);
-double CUBICOUT(double X, double T, double D, double B, double C);
-double CUBICINOUT(double X, double T, double D, double B, double C);
+///@}
+double BOUNCEOUT(double X, double T, double D, double B, double C);    ///< Bounces to rest at the end.
+double BOUNCEIN(double X, double T, double D, double B, double C);     ///< Bounces away from the start.
+double BOUNCEINOUT(double X, double T, double D, double B, double C);  ///< Bounces at both ends.
+double ELASIN(double X, double T, double D, double B, double C);       ///< A growing spring's swing, then off.
+double ELASOUT(double X, double T, double D, double B, double C);      ///< Overshoots and swings to rest.
+double ELASINOUT(double X, double T, double D, double B, double C);    ///< Swings at both ends.
+double BACKIN(double X, double T, double D, double B, double C);       ///< Backs up a little, then goes.
+double BACKOUT(double X, double T, double D, double B, double C);      ///< Overshoots a little, then settles.
+double BACKINOUT(double X, double T, double D, double B, double C);    ///< Backs up and overshoots.
+double CUBICIN(double X, double T, double D, double B, double C);      ///< Cubic, speeding up.
+double CUBICOUT(double X, double T, double D, double B, double C);     ///< Cubic, slowing down.
+double CUBICINOUT(double X, double T, double D, double B, double C);   ///< Cubic, up to half way, then down.
 
 /// The curve an EASING value names; LINEAR for a value outside 0 to 18.
 [[nodiscard]] EASINGPROC CURVE(EASING E) noexcept;

@@ -1,16 +1,17 @@
-// Animations: one or more double values moved from start to end values over a
-// duration along one easing curve, advanced by the engine once per frame.
-//
-//     ANIMATION ANIM(2);
-//     ANIM.STARTVALUE(1, -640.0);   // set value 1's start
-//     ANIM.ENDVALUE(1, 0.0);
-//     ANIM.PLAY(0.5, EASING::BACKOUT);
-//     ...
-//     double X = ANIM.VALUE();       // read value 1 (ANIM.VALUE(2) reads value 2)
-//
-// Properties are read with an index (or none, for value 1) and written with an
-// index and a value. A one-argument call always reads: ANIM.VALUE(5) is value
-// 5, and ANIM.VALUE(5.0) does not compile, so a read can never pass for a write.
+/// \file
+/// Animations: one or more double values moved from start to end values over a
+/// duration along one easing curve, advanced by the engine once per frame.
+///
+///     ANIMATION ANIM(2);
+///     ANIM.STARTVALUE(1, -640.0);   // set value 1's start
+///     ANIM.ENDVALUE(1, 0.0);
+///     ANIM.PLAY(0.5, EASING::BACKOUT);
+///     ...
+///     double X = ANIM.VALUE();       // read value 1 (ANIM.VALUE(2) reads value 2)
+///
+/// Properties are read with an index (or none, for value 1) and written with an
+/// index and a value. A one-argument call always reads: ANIM.VALUE(5) is value
+/// 5, and ANIM.VALUE(5.0) does not compile, so a read can never pass for a write.
 #pragma once
 
 #include <concepts>
@@ -40,6 +41,9 @@ int32_t ADDANIMATION(ANIMATION* ANIM);
 /// forward. An index outside the list is ignored.
 void REMOVEANIMATION(int32_t INDEX);
 
+/// One or more values moving together from their start to their end values
+/// over a time, along an easing curve; ANIMATE (or the engine's loop, for
+/// animations in ANIMLIST) moves them on.
 class ANIMATION {
 public:
     /// NUMVALUES values (at least 1), all starting, ending and standing at 0.
@@ -52,16 +56,25 @@ public:
 
     // Values are numbered from 1; an INDEX outside 1 to NUMVALUES reads 0 and
     // writes nothing.
+    ///@{
+    /// The value a PLAY starts from (value 1 without an INDEX), and setting it.
     [[nodiscard]] double STARTVALUE() const noexcept { return STARTVALUE(1); }
     [[nodiscard]] double STARTVALUE(int32_t INDEX) const noexcept;
     void STARTVALUE(int32_t INDEX, double NEWVALUE) noexcept;
+    ///@}
+    ///@{
+    /// The value a PLAY ends at (value 1 without an INDEX), and setting it.
     [[nodiscard]] double ENDVALUE() const noexcept { return ENDVALUE(1); }
     [[nodiscard]] double ENDVALUE(int32_t INDEX) const noexcept;
     void ENDVALUE(int32_t INDEX, double NEWVALUE) noexcept;
-    /// The current value, as the last frame left it.
+    ///@}
+    ///@{
+    /// The current value, as the last frame left it (value 1 without an
+    /// INDEX), and setting it.
     [[nodiscard]] double VALUE() const noexcept { return VALUE(1); }
     [[nodiscard]] double VALUE(int32_t INDEX) const noexcept;
     void VALUE(int32_t INDEX, double NEWVALUE) noexcept;
+    ///@}
 
     // A floating-point index, or a single floating-point argument meant as a
     // new value, is a mistake: refuse it at compile time.
@@ -74,7 +87,7 @@ public:
 
     /// TRUE once the end values have been reached.
     [[nodiscard]] BOOLEAN TARGETREACHED() const noexcept { return ONTARGET; }
-    [[nodiscard]] int32_t NUMVALUES() const noexcept { return INUMVALUES; }
+    [[nodiscard]] int32_t NUMVALUES() const noexcept { return INUMVALUES; }  ///< How many values move together.
     /// The position in ANIMLIST while playing, -1 otherwise.
     [[nodiscard]] int32_t LISTINDEX() const noexcept;
 

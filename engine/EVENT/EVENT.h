@@ -1,4 +1,5 @@
-// Event objects: ordered lists of plain handler functions.
+/// \file
+/// Event objects: ordered lists of plain handler functions.
 #pragma once
 
 #include <atomic>
@@ -66,7 +67,7 @@ private:
 template <typename... ARGS>
 class EVENTOBJECT {
 public:
-    using HANDLERPROC = void (*)(ARGS...);
+    using HANDLERPROC = void (*)(ARGS...);  ///< A handler: a plain function taking the event's arguments.
 
     constexpr EVENTOBJECT() noexcept = default;
     ~EVENTOBJECT() {
@@ -110,10 +111,12 @@ public:
         for (int32_t i = 0; i <= last && i < ICOUNT; ++i) HANDLER[i](args...);
     }
 
+    /// ATTACH(PROC).
     EVENTOBJECT& operator+=(HANDLERPROC PROC) {
         ATTACH(PROC);
         return *this;
     }
+    /// DEATTACH(PROC).
     EVENTOBJECT& operator-=(HANDLERPROC PROC) {
         DEATTACH(PROC);
         return *this;

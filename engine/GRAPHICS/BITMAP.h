@@ -1,4 +1,5 @@
-// The engine's image class: loading, drawing, pixels, opacity, filters, resize.
+/// \file
+/// The engine's image class: loading, drawing, pixels, opacity, filters, resize.
 #pragma once
 
 #include <cstddef>
@@ -90,9 +91,11 @@ enum class RESIZEMETHOD : int32_t {
     SCALE = 68,
     SCALEBILINEAR = 324,
 };
+/// The flags of A and B together.
 constexpr RESIZEMETHOD operator|(RESIZEMETHOD A, RESIZEMETHOD B) noexcept {
     return static_cast<RESIZEMETHOD>(static_cast<int32_t>(A) | static_cast<int32_t>(B));
 }
+/// True when M has every flag of FLAG.
 constexpr bool HASFLAG(RESIZEMETHOD M, RESIZEMETHOD FLAG) noexcept {
     return (static_cast<int32_t>(M) & static_cast<int32_t>(FLAG)) == static_cast<int32_t>(FLAG);
 }
@@ -115,24 +118,30 @@ public:
     /// The rectangle (X, Y, W, H) of PNG data in memory; empty when it cannot be decoded.
     BITMAP(const void* MEM, int32_t SIZE, int32_t X = 0, int32_t Y = 0, int32_t W = 0, int32_t H = 0);
 
+    ///@{
+    /// A copy has an image buffer of its own (and a saved alpha channel of its
+    /// own); a move takes them over and leaves the source empty.
     BITMAP(const BITMAP& OTHER);
     BITMAP(BITMAP&& OTHER) noexcept;
     BITMAP& operator=(const BITMAP& OTHER);
     BITMAP& operator=(BITMAP&& OTHER) noexcept;
+    ///@}
     ~BITMAP();
 
     /// Releases the image buffer and the saved alpha channel. The size
     /// properties keep their former values; HANDLE becomes null.
     void DESTROY() noexcept;
 
+    /// The image buffer; null while the bitmap is empty.
     [[nodiscard]] gfx_image* HANDLE() const noexcept { return IMGHANDLE; }
     /// Hands a buffer over to the bitmap, which owns it from then on. The
     /// former buffer and saved alpha channel are released; null empties it.
     void HANDLE(gfx_image* H) noexcept;
-    [[nodiscard]] uint32_t WIDTH() const noexcept { return static_cast<uint32_t>(IW); }
-    [[nodiscard]] uint32_t HEIGHT() const noexcept { return static_cast<uint32_t>(IH); }
+    [[nodiscard]] uint32_t WIDTH() const noexcept { return static_cast<uint32_t>(IW); }   ///< Width in pixels.
+    [[nodiscard]] uint32_t HEIGHT() const noexcept { return static_cast<uint32_t>(IH); }  ///< Height in pixels.
     /// Bytes (not bits) per pixel.
     [[nodiscard]] int32_t BPP() const noexcept { return IBPP; }
+    /// Bytes from the start of one row to the next.
     [[nodiscard]] uint32_t PITCH() const noexcept { return static_cast<uint32_t>(IPITCH); }
     /// The global opacity, 255 opaque.
     [[nodiscard]] uint8_t ALPHA() const noexcept { return IALPHA; }
@@ -160,12 +169,14 @@ public:
     /// depth; the part outside HND is 0x00FF00FF. FALSE, and an empty bitmap,
     /// for a null HND or when the new buffer cannot be made (no screen mode).
     BOOLEAN COPY(const gfx_image* HND, int32_t X, int32_t Y, int32_t W, int32_t H);
+    /// COPY(BMP.HANDLE(), X, Y, W, H).
     BOOLEAN COPY(const BITMAP& BMP, int32_t X, int32_t Y, int32_t W, int32_t H);
     /// Replaces the image by its rectangle (X, Y, W, H), W or H below 1 meaning
     /// the full width or height; the part outside the old image is 0x00FF00FF.
     /// The pixels are copied whatever the opacity. When the new buffer cannot
     /// be made, the image stays as it was.
     void CROP(int32_t X, int32_t Y, int32_t W, int32_t H);
+    /// CROP(0, 0, W, H).
     void CROP(int32_t W, int32_t H);
     /// Loads the rectangle (X, Y, W, H) of a PNG file (all 0: the whole image,
     /// which needs no screen mode). The part outside the PNG is 0x00FF00FF.
@@ -178,14 +189,17 @@ public:
     /// nothing but drop a former channel on an empty or non-32-bit bitmap.
     void PRESERVEALPHACHANNEL();
 
-    /// Pixel access on 32-bit images. A point outside the image reads 0 and
-    /// writes nothing.
+    ///@{
+    /// Pixel access on 32-bit images: the pixel as 0xAARRGGBB, setting it, and
+    /// its channels one by one. A point outside the image reads 0 and writes
+    /// nothing.
     [[nodiscard]] uint32_t PIXEL(const MATH::POINT& PT) const noexcept;
     void PIXEL(const MATH::POINT& PT, uint32_t VALUE) noexcept;
     [[nodiscard]] uint8_t PIXELALPHA(const MATH::POINT& PT) const noexcept;
     [[nodiscard]] uint8_t PIXELRED(const MATH::POINT& PT) const noexcept;
     [[nodiscard]] uint8_t PIXELGREEN(const MATH::POINT& PT) const noexcept;
     [[nodiscard]] uint8_t PIXELBLUE(const MATH::POINT& PT) const noexcept;
+    ///@}
 
     /// Runs a filter over the whole image; PROC is used only with CUSTOM.
     void APPLYFILTER(BITMAPFILTER FILTER, void* PARAM, FILTERPROC PROC);
@@ -216,12 +230,15 @@ private:
     uint8_t* IALPHACHANNEL = nullptr;
 };
 
-/// Identity of image buffers, never pixels: -1 when equal, 0 otherwise.
+///@{
+/// Identity of image buffers, never pixels: -1 when equal, 0 otherwise (and
+/// the other way round for !=).
 [[nodiscard]] int32_t operator==(const BITMAP& A, const gfx_image* B) noexcept;
 [[nodiscard]] int32_t operator==(const gfx_image* A, const BITMAP& B) noexcept;
 [[nodiscard]] int32_t operator==(const BITMAP& A, const BITMAP& B) noexcept;
 [[nodiscard]] int32_t operator!=(const BITMAP& A, const gfx_image* B) noexcept;
 [[nodiscard]] int32_t operator!=(const gfx_image* A, const BITMAP& B) noexcept;
 [[nodiscard]] int32_t operator!=(const BITMAP& A, const BITMAP& B) noexcept;
+///@}
 
 }  // namespace ORVEX::GRAPHICS

@@ -1,4 +1,5 @@
-// The thirty blend modes of BITMAP::DRAWTO, as per-pixel callbacks.
+/// \file
+/// The thirty blend modes of BITMAP::DRAWTO, as per-pixel callbacks.
 #pragma once
 
 #include <cstdint>

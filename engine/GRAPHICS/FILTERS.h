@@ -1,12 +1,13 @@
-// Pixel filters: change a block of 32-bit pixels in place.
-//
-// Every filter takes the block's first (top-left) pixel, its width and height
-// in pixels, the bytes per pixel, the bytes from one row to the next and a
-// setting read through PARAM; BITMAP::APPLYFILTER runs one over a whole image.
-// The filters work on 32-bit pixels only (bytes blue, green, red, alpha) and
-// leave blocks of any other depth, empty blocks and a missing setting alone.
-// The colour filters never change the alpha byte; PIXELOFFSET and FLIP move
-// whole pixels, alpha included.
+/// \file
+/// Pixel filters: change a block of 32-bit pixels in place.
+///
+/// Every filter takes the block's first (top-left) pixel, its width and height
+/// in pixels, the bytes per pixel, the bytes from one row to the next and a
+/// setting read through PARAM; BITMAP::APPLYFILTER runs one over a whole image.
+/// The filters work on 32-bit pixels only (bytes blue, green, red, alpha) and
+/// leave blocks of any other depth, empty blocks and a missing setting alone.
+/// The colour filters never change the alpha byte; PIXELOFFSET and FLIP move
+/// whole pixels, alpha included.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
-// Image buffers and the blit: the record every image is, its memory, and the
-// functions that make, release and combine images. They need nothing from a
-// window, so they are the same for every backend and ship with the engine
-// library.
+/// \file
+/// Image buffers and the blit: the record every image is, its memory, and the
+/// functions that make, release and combine images. They need nothing from a
+/// window, so they are the same for every backend and ship with the engine
+/// library.
 #pragma once
 
 #include <cstddef>
@@ -12,12 +13,12 @@
 /// An image buffer: this 32-byte header, then `height` rows of `pitch` bytes.
 /// Pixel (x, y) starts at byte 32 + y * pitch + x * bpp of the buffer.
 struct gfx_image {
-    uint32_t type;    // always 7
-    int32_t bpp;      // bytes per pixel: 1, 2, 3 or 4
-    uint32_t width;
-    uint32_t height;
-    uint32_t pitch;   // width * bpp rounded up to a multiple of 16
-    uint8_t reserved[12];
+    uint32_t type;         ///< always 7
+    int32_t bpp;           ///< bytes per pixel: 1, 2, 3 or 4
+    uint32_t width;        ///< pixels in a row
+    uint32_t height;       ///< rows
+    uint32_t pitch;        ///< bytes a row takes: width * bpp rounded up to a multiple of 16
+    uint8_t reserved[12];  ///< 0
 };
 static_assert(sizeof(gfx_image) == 32, "the image header is 32 bytes");
 
@@ -26,32 +27,40 @@ using gfx_blend_proc = uint32_t (*)(uint32_t src, uint32_t dest, void* param);
 
 namespace ORVEX::PLATFORM {
 
+///@{
 /// Largest width or height of an image buffer, and largest buffer in bytes.
 /// Larger requests are refused before anything is allocated.
 inline constexpr uint32_t MAXIMAGEDIMENSION = 32768;
 inline constexpr uint64_t MAXIMAGEBYTES = uint64_t{1} << 30;
+///@}
 
 /// Row length in bytes for a width and bytes per pixel (rounded up to 16).
 [[nodiscard]] constexpr uint64_t IMAGEPITCH(uint64_t width, uint64_t bpp) noexcept {
     return (width * bpp + 15u) & ~uint64_t{15};
 }
 
+///@{
+/// The first byte of the pixels (row 0), just after the header.
 [[nodiscard]] inline uint8_t* IMAGEPIXELS(gfx_image* img) noexcept {
     return reinterpret_cast<uint8_t*>(img) + sizeof(gfx_image);
 }
 [[nodiscard]] inline const uint8_t* IMAGEPIXELS(const gfx_image* img) noexcept {
     return reinterpret_cast<const uint8_t*>(img) + sizeof(gfx_image);
 }
+///@}
+///@{
+/// The first byte of row y.
 [[nodiscard]] inline uint8_t* IMAGEROW(gfx_image* img, uint32_t y) noexcept {
     return IMAGEPIXELS(img) + static_cast<size_t>(y) * img->pitch;
 }
 [[nodiscard]] inline const uint8_t* IMAGEROW(const gfx_image* img, uint32_t y) noexcept {
     return IMAGEPIXELS(img) + static_cast<size_t>(y) * img->pitch;
 }
+///@}
 
-// Buffers are allocated 64-byte aligned with the pixels, not the header, on
-// the alignment, so that row 0 suits wide vector loads. The 32 bytes before
-// the header are padding.
+/// Buffers are allocated 64-byte aligned with the pixels, not the header, on
+/// the alignment, so that row 0 suits wide vector loads. The 32 bytes before
+/// the header are padding.
 inline constexpr size_t IMAGEALIGN = 64;
 
 /// Allocates an uninitialised image buffer, or returns null when the size is
@@ -72,6 +81,7 @@ inline constexpr size_t IMAGEALIGN = 64;
     return img;
 }
 
+/// Releases a buffer from ALLOCIMAGE; null does nothing.
 inline void FREEIMAGE(gfx_image* img) noexcept {
     if (!img) return;
     ::operator delete(reinterpret_cast<uint8_t*>(img) - sizeof(gfx_image), std::align_val_t{IMAGEALIGN});

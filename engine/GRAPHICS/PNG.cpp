@@ -45,9 +45,17 @@ void READ(png_structp PNG, png_bytep OUT, size_t COUNT) {
 }
 
 // libpng falls back to printing and aborting when an error handler returns,
-// so this one never returns; warnings are dropped (nothing is logged).
+// so this one never returns.
 [[noreturn]] void FAIL(png_structp PNG, png_const_charp) { png_longjmp(PNG, 1); }
-void IGNOREWARNING(png_structp, png_const_charp) {}
+
+// Warnings are dropped (nothing is logged), but one about the tRNS chunk (a
+// bad length or checksum, out of place, in an image with its own alpha)
+// means libpng dropped the chunk, and the image would draw opaque where it
+// should be clear: that file is as corrupt as one with a broken PLTE.
+constexpr png_uint_32 CHUNKTRNS = 0x74524E53;  // "tRNS"
+void WARNING(png_structp PNG, png_const_charp) {
+    if (png_get_io_chunk_type(PNG) == CHUNKTRNS) png_longjmp(PNG, 1);
+}
 
 struct READSTRUCTS {
     png_structp PNG = nullptr;
@@ -134,7 +142,7 @@ bool CATCHING(png_structp PNG, png_infop INFO, uint64_t INPUTBYTES, gfx_image** 
 
 gfx_image* DECODE(SOURCE& SRC, uint64_t INPUTBYTES) {
     READSTRUCTS READER;
-    READER.PNG = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, FAIL, IGNOREWARNING);
+    READER.PNG = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, FAIL, WARNING);
     if (!READER.PNG) return nullptr;
     READER.INFO = png_create_info_struct(READER.PNG);
     if (!READER.INFO) return nullptr;

@@ -1,4 +1,5 @@
-// PNG decoding into 32-bit image buffers.
+/// \file
+/// PNG decoding into 32-bit image buffers.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,9 @@ namespace ORVEX::GRAPHICS {
 ///
 /// Null is returned, with nothing printed and nothing leaked, for a missing,
 /// unreadable or non-regular file (a directory, say), truncated or corrupt
-/// data (bad signature, bad header, CRC or zlib errors, missing image data),
-/// and for hostile headers, which are refused before the image is allocated:
+/// data (bad signature, bad header, CRC or zlib errors, missing image data,
+/// a PLTE or tRNS chunk of a length or place the image cannot use), and for
+/// hostile headers, which are refused before the image is allocated:
 ///   - width or height above PLATFORM::MAXIMAGEDIMENSION (32768 pixels);
 ///   - a decoded image above PLATFORM::MAXIMAGEBYTES (1 GiB);
 ///   - an image larger than the input could hold at deflate's best

@@ -1,4 +1,5 @@
-// Writing images to PNG files, and taking the screen as a bitmap.
+/// \file
+/// Writing images to PNG files, and taking the screen as a bitmap.
 #pragma once
 
 #include <string>

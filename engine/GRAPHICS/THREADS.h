@@ -1,5 +1,6 @@
-// How many threads the engine's large pixel operations may share their work
-// with.
+/// \file
+/// How many threads the engine's large pixel operations share their work
+/// with.
 #pragma once
 
 #include <cstdint>

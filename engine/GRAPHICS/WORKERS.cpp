@@ -6,8 +6,11 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
+#include <version>
 
 #include "THREADS.h"
 
@@ -15,10 +18,36 @@ namespace ORVEX::GRAPHICS {
 
 namespace {
 
+#if defined(__cpp_lib_jthread)
+using HELPERTHREAD = std::jthread;
+#else
+// A std::thread joined when it goes, as std::jthread is, for C++ libraries
+// that have no jthread yet (Emscripten's).
+class HELPERTHREAD {
+public:
+    template <class F>
+    explicit HELPERTHREAD(F&& BODY) : T(std::forward<F>(BODY)) {}
+    HELPERTHREAD(HELPERTHREAD&&) noexcept = default;
+    HELPERTHREAD& operator=(HELPERTHREAD&&) = delete;
+    HELPERTHREAD(const HELPERTHREAD&) = delete;
+    HELPERTHREAD& operator=(const HELPERTHREAD&) = delete;
+    ~HELPERTHREAD() {
+        if (T.joinable()) T.join();
+    }
+
+private:
+    std::thread T;
+};
+#endif
+
 constexpr int32_t MOSTTHREADS = 64;
 
-// ORVEX_THREADS when it is set to a number, else the cores, at most 4.
+// ORVEX_THREADS when it is set to a number, else the cores, at most 4; one
+// where the build has no threads (WebAssembly without its thread support).
 int32_t DEFAULTTHREADS() noexcept {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;
+#else
     if (const char* V = std::getenv("ORVEX_THREADS")) {
         char* END = nullptr;
         const long N = std::strtol(V, &END, 10);
@@ -26,6 +55,7 @@ int32_t DEFAULTTHREADS() noexcept {
     }
     const unsigned CORES = std::thread::hardware_concurrency();
     return static_cast<int32_t>(std::clamp(CORES, 1u, 4u));
+#endif
 }
 
 std::atomic<int32_t> COUNT{DEFAULTTHREADS()};
@@ -89,7 +119,10 @@ public:
 
     // Runs J with HELPERS threads beside the calling one.
     void RUN(JOB& J, int32_t HELPERS) {
-        if (static_cast<int32_t>(THREADS.size()) != HELPERS) RESIZE(HELPERS);
+        if (HELPERS != WANTED) {
+            WANTED = HELPERS;
+            RESIZE(HELPERS);
+        }
         {
             const std::lock_guard<std::mutex> L(M);
             CURRENT = &J;
@@ -113,7 +146,13 @@ private:
         THREADS.clear();  // joins
         STOP = false;
         THREADS.reserve(static_cast<size_t>(HELPERS));
-        for (int32_t I = 0; I < HELPERS; ++I) THREADS.emplace_back([this] { HELP(); });
+        // where a thread cannot be made (a build without threads, a process
+        // at its limit) the ones there are take the bands: the calling
+        // thread alone, at worst
+        try {
+            for (int32_t I = 0; I < HELPERS; ++I) THREADS.emplace_back([this] { HELP(); });
+        } catch (const std::system_error&) {
+        }
     }
 
     void HELP() {
@@ -158,7 +197,8 @@ private:
     std::mutex M;
     std::condition_variable WAKE;
     std::condition_variable DONE;
-    std::vector<std::jthread> THREADS;
+    std::vector<HELPERTHREAD> THREADS;
+    int32_t WANTED = 0;  // helpers asked for (THREADS may hold fewer)
     JOB* CURRENT = nullptr;
     uint64_t GENERATION = 0;
     std::atomic<uint64_t> POSTED{0};  // GENERATION, for the threads that look without the lock

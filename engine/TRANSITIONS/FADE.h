@@ -1,4 +1,5 @@
-// Fade: the incoming picture blends in over the outgoing one with a rising constant alpha.
+/// \file
+/// Fade: the incoming picture blends in over the outgoing one with a rising constant alpha.
 #pragma once
 
 #include <cstdint>

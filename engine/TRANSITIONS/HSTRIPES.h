@@ -1,5 +1,6 @@
-// Horizontal stripes: 10-pixel bands of the incoming picture enter from the
-// left (odd bands) and from the right (even bands).
+/// \file
+/// Horizontal stripes: 10-pixel bands of the incoming picture enter from the
+/// left (odd bands) and from the right (even bands).
 #pragma once
 
 #include <cstdint>

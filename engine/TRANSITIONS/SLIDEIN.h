@@ -1,4 +1,5 @@
-// Slide in: the incoming picture slides in from the chosen side over the still outgoing one.
+/// \file
+/// Slide in: the incoming picture slides in from the chosen side over the still outgoing one.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Slide out: the outgoing picture slides away towards the chosen side and uncovers the incoming one.
+/// \file
+/// Slide out: the outgoing picture slides away towards the chosen side and uncovers the incoming one.
 #pragma once
 
 #include <cstdint>

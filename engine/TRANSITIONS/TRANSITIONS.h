@@ -1,10 +1,11 @@
-// Screen transitions: the transition screen and the control of a running effect.
-//
-// SHOW with an effect paints the outgoing screen into OLDBITMAP and the
-// incoming one into NEWBITMAP and calls MAKETRANSITION, which makes the
-// transition screen (number 0) active. Its paint handler draws the effect and
-// its frame handler, when the effect's animation has ended, releases the
-// pictures and makes NEWSCREEN active.
+/// \file
+/// Screen transitions: the transition screen and the control of a running effect.
+///
+/// SHOW with an effect paints the outgoing screen into OLDBITMAP and the
+/// incoming one into NEWBITMAP and calls MAKETRANSITION, which makes the
+/// transition screen (number 0) active. Its paint handler draws the effect and
+/// its frame handler, when the effect's animation has ended, releases the
+/// pictures and makes NEWSCREEN active.
 #pragma once
 
 #include <cstdint>
@@ -24,15 +25,19 @@ namespace ORVEX::ENGINE::TRANSITION {
 extern int32_t TRANSITIONSCREEN;
 /// The screen that becomes active when the running transition ends; set by SHOW.
 extern int32_t NEWSCREEN;
+///@{
 /// Pictures of the outgoing and the incoming screen, screen-sized while a
 /// transition runs.
 extern GRAPHICS::BITMAP OLDBITMAP;
 extern GRAPHICS::BITMAP NEWBITMAP;
+///@}
 /// Direction of the running transition (slide effects only).
 extern TRANSITIONDIRECTION DIRECTION;
+///@{
 /// Frame and paint steps of the running effect; null while none runs.
 extern BOOLEAN (*TRANSFRAMEPROC)(float FELAPSED);
 extern void (*TRANSPAINTPROC)(GRAPHICS::BITMAP& DEST);
+///@}
 /// The cursor visibility saved while a transition runs.
 extern BOOLEAN CURSORVISIBLE;
 

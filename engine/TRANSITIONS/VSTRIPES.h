@@ -1,5 +1,6 @@
-// Vertical stripes: 10-pixel bands of the incoming picture enter from the
-// top (odd bands) and from the bottom (even bands).
+/// \file
+/// Vertical stripes: 10-pixel bands of the incoming picture enter from the
+/// top (odd bands) and from the bottom (even bands).
 #pragma once
 
 #include <cstdint>

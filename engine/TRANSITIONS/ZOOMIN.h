@@ -1,4 +1,5 @@
-// Zoom in: the incoming picture grows from a 2 x 2 square at the centre to the full screen.
+/// \file
+/// Zoom in: the incoming picture grows from a 2 x 2 square at the centre to the full screen.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Zoom out: the outgoing picture shrinks to a 2 x 2 square at the centre, uncovering the incoming one.
+/// \file
+/// Zoom out: the outgoing picture shrinks to a 2 x 2 square at the centre, uncovering the incoming one.
 #pragma once
 
 #include <cstdint>

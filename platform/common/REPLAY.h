@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "PLATFORM.h"
+#include "../../engine/PLATFORM.h"
 
 namespace ORVEX::REPLAY {
 
@@ -32,6 +32,7 @@ enum class TAG : uint8_t {
     SEED = 'S',   // one f64: the seed given to sys_randomize
     EVENT = 'E',  // five i32: an event gfx_poll_event handed out (TYPE, then the record's four words)
     FRAME = 'F',  // one u64: FRAMEHASH of the presented screen; ends the turn
+    KEYPREFIX = 'K',  // one i32: the PREFIX of the event just before, written when it is not 0
 };
 
 /// A gfx_set_mode call: the size and flags asked for, and where the pointer
@@ -64,6 +65,20 @@ inline uint64_t ROUND(uint64_t LANE, uint64_t WORD) noexcept { return ROTL(LANE 
 struct FILECLOSER {
     void operator()(std::FILE* F) const noexcept { std::fclose(F); }
 };
+// Text events hold bytes, stored in file order whatever the machine's: on a
+// big-endian machine their three text words are turned around.
+inline void TEXTBYTEORDER(int32_t TYPE, int32_t* WORDS) noexcept {
+    if constexpr (std::endian::native == std::endian::big) {
+        if (TYPE != static_cast<int32_t>(ENGINE::INPUTEVENT::TEXTINPUT) &&
+            TYPE != static_cast<int32_t>(ENGINE::INPUTEVENT::TEXTEDITING)) {
+            return;
+        }
+        for (int I = 0; I < 3; ++I) {
+            const auto V = static_cast<uint32_t>(WORDS[I]);
+            WORDS[I] = static_cast<int32_t>(V >> 24 | (V >> 8 & 0xFF00u) | (V << 8 & 0xFF0000u) | V << 24);
+        }
+    }
+}
 }  // namespace DETAIL
 
 /// A 64-bit hash of an image's visible bytes (row padding excluded) and of
@@ -135,8 +150,14 @@ public:
         uint8_t R[21] = {static_cast<uint8_t>(TAG::EVENT)};
         int32_t WORDS[5] = {E.TYPE};
         std::memcpy(WORDS + 1, reinterpret_cast<const uint8_t*>(&E) + sizeof(int32_t), 4 * sizeof(int32_t));
+        DETAIL::TEXTBYTEORDER(E.TYPE, WORDS + 1);
         for (int I = 0; I < 5; ++I) PUT32(R + 1 + 4 * I, static_cast<uint32_t>(WORDS[I]));
         WRITE(R, sizeof R);
+        if (E.PREFIX != 0) {
+            uint8_t K[5] = {static_cast<uint8_t>(TAG::KEYPREFIX)};
+            PUT32(K + 1, static_cast<uint32_t>(E.PREFIX));
+            WRITE(K, sizeof K);
+        }
     }
     void FRAME(uint64_t HASH) {
         uint8_t R[9] = {static_cast<uint8_t>(TAG::FRAME)};
@@ -230,6 +251,7 @@ inline size_t PAYLOAD(uint8_t KIND) noexcept {
         case TAG::TIMER:
         case TAG::SEED:
         case TAG::FRAME: return 8;
+        case TAG::KEYPREFIX: return 4;
     }
     return SIZE_MAX;
 }
@@ -268,10 +290,14 @@ inline READSTATUS READ(const uint8_t* DATA, size_t SIZE, SESSION& OUT) {
             case TAG::EVENT: {
                 ENGINE::EVENT E{};
                 E.TYPE = W[0];
+                TEXTBYTEORDER(E.TYPE, W + 1);
                 std::memcpy(reinterpret_cast<uint8_t*>(&E) + sizeof(int32_t), W + 1, 4 * sizeof(int32_t));
                 T.EVENTS.push_back(E);
                 break;
             }
+            case TAG::KEYPREFIX:
+                if (!T.EVENTS.empty()) T.EVENTS.back().PREFIX = static_cast<int32_t>(GET32(P));
+                break;
             case TAG::FRAME:
                 T.PRESENTED = true;
                 T.HASH = LOAD64(P);

@@ -1,14 +1,16 @@
 #include "HEADLESS.h"
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <thread>
 
-#include "BACKEND.h"
-#include "RANDOM.h"
-#include "REPLAY.h"
+#include "../common/BACKEND.h"
+#include "../common/RANDOM.h"
+#include "../common/REPLAY.h"
+#include "../common/TEXTEVENTS.h"
 
 namespace ORVEX::HEADLESS {
 
@@ -48,6 +50,10 @@ struct STATE {
     int64_t WARPS = 0;
     double SEED = 0.0;
     PLATFORM::RANDOMGENERATOR RANDOM;
+    bool TEXTON = false;
+    std::vector<int32_t> TEXTAREA = std::vector<int32_t>(4, 0);
+    bool PADSON = false;
+    std::array<RUMBLE, INPUT::MAXPADS + 1> RUMBLES{};
 
     REPLAY::WRITER RECORDER;
 
@@ -158,6 +164,17 @@ double CLOCKNOW() {
 // What taking an event does to the pointer gfx_get_mouse reports.
 void APPLY(const EVENT& E) { PLATFORM::APPLYTOPOINTER(S(), E); }
 
+bool DELIVERABLE(const EVENT& E) { return PLATFORM::DELIVERABLE(E, S().TEXTON, S().PADSON); }
+
+EVENT PADEVENT(INPUTEVENT KIND, int32_t PAD, int32_t CONTROL, int32_t VALUE) {
+    EVENT E{};
+    E.TYPE = static_cast<int32_t>(KIND);
+    E.PAD = PAD;
+    E.CONTROL = CONTROL;
+    E.VALUE = VALUE;
+    return E;
+}
+
 }  // namespace
 
 void RESET() { S() = STATE{}; }
@@ -170,6 +187,37 @@ void PUSHKEY(ENGINE::INPUTEVENT KIND, int32_t SCANCODE, int32_t ASCII) {
     E.SCANCODE = SCANCODE;
     E.ASCII = ASCII;
     PUSHEVENT(E);
+}
+
+void PUSHKEY(ENGINE::INPUTEVENT KIND, INPUT::KEY NAMEDKEY, int32_t ASCII) {
+    EVENT E{};
+    E.TYPE = static_cast<int32_t>(KIND);
+    E.SCANCODE = INPUT::SCANCODEOF(NAMEDKEY);
+    E.ASCII = ASCII;
+    E.PREFIX = INPUT::PREFIXOF(NAMEDKEY);
+    PUSHEVENT(E);
+}
+
+void PUSHTEXT(const std::string& UTF8) { PLATFORM::TEXTINPUTEVENTS(UTF8, PUSHEVENT); }
+
+void PUSHCOMPOSITION(const std::string& UTF8, int32_t CARET, int32_t SELECTION) {
+    PLATFORM::COMPOSITIONEVENTS(UTF8, CARET, SELECTION, PUSHEVENT);
+}
+
+void PUSHPADCONNECT(int32_t PAD, int32_t FEATURES) { PUSHEVENT(PADEVENT(INPUTEVENT::PADCONNECT, PAD, 0, FEATURES)); }
+void PUSHPADDISCONNECT(int32_t PAD) { PUSHEVENT(PADEVENT(INPUTEVENT::PADDISCONNECT, PAD, 0, 0)); }
+void PUSHPADBUTTON(ENGINE::INPUTEVENT KIND, int32_t PAD, INPUT::PADBUTTON BUTTON) {
+    PUSHEVENT(PADEVENT(KIND, PAD, static_cast<int32_t>(BUTTON), 0));
+}
+void PUSHPADAXIS(int32_t PAD, INPUT::PADAXIS AXIS, int32_t VALUE) {
+    PUSHEVENT(PADEVENT(INPUTEVENT::PADAXISMOTION, PAD, static_cast<int32_t>(AXIS), VALUE));
+}
+
+bool TEXTINPUTON() { return S().TEXTON; }
+std::vector<int32_t> TEXTINPUTAREA() { return S().TEXTAREA; }
+bool PADSON() { return S().PADSON; }
+RUMBLE LASTRUMBLE(int32_t PAD) {
+    return PAD >= 1 && PAD <= INPUT::MAXPADS ? S().RUMBLES[static_cast<size_t>(PAD)] : RUMBLE{};
 }
 
 void PUSHMOUSEMOVE(int32_t X, int32_t Y) {
@@ -358,6 +406,7 @@ int32_t gfx_poll_event(ORVEX::ENGINE::EVENT* event) {
         if (!T || ST.TAKENEVENTS >= T->EVENTS.size()) return 0;
         *event = T->EVENTS[ST.TAKENEVENTS++];
     } else {
+        while (!ST.QUEUE.empty() && !ORVEX::HEADLESS::DELIVERABLE(ST.QUEUE.front())) ST.QUEUE.pop_front();
         if (ST.QUEUE.empty()) return 0;
         *event = ST.QUEUE.front();
         ST.QUEUE.pop_front();
@@ -439,3 +488,18 @@ void sys_randomize(double seed, int32_t /*algorithm*/) {
 }
 
 double sys_random(int32_t n) { return n == 0 ? S().RANDOM.PREVIOUS() : S().RANDOM.NEXT(); }
+
+void gfx_text_input(int32_t on, int32_t x, int32_t y, int32_t w, int32_t h) {
+    auto& ST = S();
+    ST.TEXTON = on != 0;
+    if (ST.TEXTON) ST.TEXTAREA = {x, y, w, h};
+}
+
+void gfx_pad_enable(int32_t on) { S().PADSON = on != 0; }
+
+int32_t gfx_pad_rumble(int32_t pad, int32_t low, int32_t high, int32_t milliseconds) {
+    if (pad < 1 || pad > ORVEX::INPUT::MAXPADS) return 0;
+    auto& R = S().RUMBLES[static_cast<size_t>(pad)];
+    R = {low, high, milliseconds, R.REQUESTS + 1};
+    return 1;
+}

@@ -1,21 +1,22 @@
-// The headless platform: the screen lives in memory, events come from a queue
-// the program fills, and time is a clock the program drives. Link
-// Orvex::platform_headless instead of Orvex::platform_sdl to run a game (or
-// its tests) without a display; every run with the same inputs gives the
-// same frames.
-//
-// Typical test of a game:
-//
-//     ORVEX::HEADLESS::ONPRESENT([](int64_t TURN) {
-//         if (TURN == 1) ORVEX::HEADLESS::PUSHMOUSEMOVE(100, 80);
-//         if (TURN == 60) ORVEX::HEADLESS::PUSHWINDOW(ORVEX::ENGINE::WINDOWEVENT::WINDOWCLOSE);
-//     });
-//     ORVEX::ENGINE::INITIALIZE(640, 480, ORVEX::BOOLEAN::FALSE, 0);  // runs the game
-//     EXPECT_EQ(ORVEX::HEADLESS::SCREENPIXEL(100, 80), 0xFF00FF00u);
-//
-// The clock starts at 0 and moves only when the engine sleeps (sys_sleep
-// advances it by the time asked for) or when the program calls ADVANCE, so
-// every loop turn is exactly 1 ms long unless a test says otherwise.
+/// \file
+/// The headless platform: the screen lives in memory, events come from a queue
+/// the program fills, and time is a clock the program drives. Link
+/// Orvex::platform_headless instead of Orvex::platform_sdl to run a game (or
+/// its tests) without a display; every run with the same inputs gives the
+/// same frames.
+///
+/// Typical test of a game:
+///
+///     ORVEX::HEADLESS::ONPRESENT([](int64_t TURN) {
+///         if (TURN == 1) ORVEX::HEADLESS::PUSHMOUSEMOVE(100, 80);
+///         if (TURN == 60) ORVEX::HEADLESS::PUSHWINDOW(ORVEX::ENGINE::WINDOWEVENT::WINDOWCLOSE);
+///     });
+///     ORVEX::ENGINE::INITIALIZE(640, 480, ORVEX::BOOLEAN::FALSE, 0);  // runs the game
+///     EXPECT_EQ(ORVEX::HEADLESS::SCREENPIXEL(100, 80), 0xFF00FF00u);
+///
+/// The clock starts at 0 and moves only when the engine sleeps (sys_sleep
+/// advances it by the time asked for) or when the program calls ADVANCE, so
+/// every loop turn is exactly 1 ms long unless a test says otherwise.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "PLATFORM.h"
+#include "../../engine/INPUT/CODES.h"
+#include "../../engine/PLATFORM.h"
 
 namespace ORVEX::HEADLESS {
 
@@ -50,6 +52,46 @@ void PUSHMOUSEBUTTON(ENGINE::INPUTEVENT KIND, int32_t BUTTON);
 void PUSHWHEEL(ENGINE::INPUTEVENT KIND, int32_t POSITION);
 /// A window event. WINDOWMOUSELEAVE carries the pointer's position.
 void PUSHWINDOW(ENGINE::WINDOWEVENT KIND);
+/// A key event for a named key: SCANCODE and PREFIX as a keyboard gives them,
+/// so that KEY::LEFT and KEY::KEYPAD4 differ.
+void PUSHKEY(ENGINE::INPUTEVENT KIND, INPUT::KEY NAMEDKEY, int32_t ASCII = 0);
+
+// Text and pad events reach the game only while it has turned them on
+// (text entry, game pads), as on a real window: those that come to the front
+// of the queue while they are off are dropped.
+
+/// Typed text (UTF-8) as TEXTINPUT events of at most 12 bytes each, cut
+/// between characters; malformed bytes become U+FFFD.
+void PUSHTEXT(const std::string& UTF8);
+/// An input method's composition as TEXTEDITING events (as many as its
+/// length needs); CARET and SELECTION count characters. An empty
+/// composition ends one.
+void PUSHCOMPOSITION(const std::string& UTF8, int32_t CARET = 0, int32_t SELECTION = 0);
+/// Pad PAD (1 to 8) connected, with FEATURES (INPUT::PADFEATURERUMBLE…).
+void PUSHPADCONNECT(int32_t PAD, int32_t FEATURES = INPUT::PADFEATURERUMBLE);
+/// Pad PAD disconnected.
+void PUSHPADDISCONNECT(int32_t PAD);
+/// KIND is PADBUTTONPRESS or PADBUTTONRELEASE.
+void PUSHPADBUTTON(ENGINE::INPUTEVENT KIND, int32_t PAD, INPUT::PADBUTTON BUTTON);
+/// An axis moved to VALUE (-32768 to 32767; triggers 0 to 32767).
+void PUSHPADAXIS(int32_t PAD, INPUT::PADAXIS AXIS, int32_t VALUE);
+///@{
+/// Whether text entry is on, and the area the game gave for it (X, Y, W, H).
+[[nodiscard]] bool TEXTINPUTON();
+[[nodiscard]] std::vector<int32_t> TEXTINPUTAREA();
+///@}
+/// Whether game pads are on.
+[[nodiscard]] bool PADSON();
+/// The last rumble the game asked of a pad, and how many it asked for.
+struct RUMBLE {
+    int32_t LOW = 0;           ///< the low-frequency motor's strength
+    int32_t HIGH = 0;          ///< the high-frequency motor's strength
+    int32_t MILLISECONDS = 0;  ///< how long
+    int64_t REQUESTS = 0;      ///< rumbles asked of this pad so far
+};
+/// The last rumble the game asked of pad PAD.
+[[nodiscard]] RUMBLE LASTRUMBLE(int32_t PAD);
+
 /// Events still waiting in the queue.
 [[nodiscard]] size_t QUEUED();
 /// When on (the default), gfx_set_mouse queues a move to the new position,
@@ -83,6 +125,7 @@ void CLOSEAFTER(int64_t TURNS);
 [[nodiscard]] uint32_t SCREENPIXEL(int32_t X, int32_t Y);
 /// True between gfx_lock and gfx_unlock.
 [[nodiscard]] bool LOCKED();
+/// The window title the game set (gfx_set_title).
 [[nodiscard]] std::string TITLE();
 /// Flags of the last gfx_set_mode.
 [[nodiscard]] int32_t MODEFLAGS();
@@ -144,13 +187,17 @@ struct REPLAYRESULT {
     bool DIVERGED = false;
     /// The first turn (1, 2, …) that differed; 0 when none did.
     int64_t TURN = 0;
+    ///@{
     /// The recorded and the replayed frame hash of that turn (equal when the
     /// turn differed in something else).
     uint64_t RECORDEDHASH = 0;
     uint64_t PLAYEDHASH = 0;
+    ///@}
+    ///@{
     /// Presented frames in the recording and in the replay so far.
     int64_t RECORDEDTURNS = 0;
     int64_t PLAYEDTURNS = 0;
+    ///@}
     /// What differed, in words; empty when nothing did.
     std::string REASON;
 };

@@ -36,6 +36,17 @@
 // W when it turns right. A run of consecutive pointer moves in SDL's queue is
 // taken as one move to the last position (DX, DY cover the whole run), so a
 // fast mouse cannot pile up events faster than the loop takes them.
+//
+// Text entry (SDL_StartTextInput) and game controllers are off until the
+// game turns them on. Typed text and an input method's composition come out
+// in parts of 12 bytes, one event each (platform/common/TEXTEVENTS.h). Pads
+// take numbers 1 to 8 in the order they connect; a run of axis motions in
+// SDL's queue comes out as one motion per axis, the last one, for the same
+// reason as the pointer's moves.
+//
+// The pointer's place when a mode is set is the system's own (its global
+// position seen from the window), not SDL's record of it, which stays at
+// (0, 0) until SDL has seen the pointer over the window.
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -52,11 +63,12 @@
 #include <utility>
 #include <vector>
 
-#include "PLATFORM.h"
-#include "BACKEND.h"
-#include "RANDOM.h"
-#include "REPLAY.h"
-#include "SCALING.h"
+#include "../../engine/PLATFORM.h"
+#include "../common/BACKEND.h"
+#include "../common/RANDOM.h"
+#include "../common/REPLAY.h"
+#include "../common/SCALING.h"
+#include "../common/TEXTEVENTS.h"
 #include "SDLKEYS.h"
 #include "SDLPLATFORM.h"
 
@@ -74,26 +86,7 @@ constexpr int32_t SCALINGFLAGS = SDLPLATFORM::RESIZABLE | SDLPLATFORM::INTEGERSC
 
 using PLATFORM::IMAGEDELETER;
 
-// Translated events not yet handed out: one SDL event can make two.
-class PENDINGEVENTS {
-public:
-    void PUSH(const EVENT& E) noexcept {
-        if (COUNT < ITEMS.size()) ITEMS[(HEAD + COUNT++) % ITEMS.size()] = E;
-    }
-    bool POP(EVENT& E) noexcept {
-        if (COUNT == 0) return false;
-        E = ITEMS[HEAD];
-        HEAD = (HEAD + 1) % ITEMS.size();
-        --COUNT;
-        return true;
-    }
-    void CLEAR() noexcept { HEAD = COUNT = 0; }
-
-private:
-    std::array<EVENT, 4> ITEMS{};
-    size_t HEAD = 0;
-    size_t COUNT = 0;
-};
+using PLATFORM::PENDINGEVENTS;
 
 struct STATE {
     bool VIDEO = false;   // SDL's video subsystem is up
@@ -133,6 +126,10 @@ struct STATE {
     int32_t WHEEL = 0;
     int32_t CURSOR = -1;  // 1 shown, 0 hidden, -1 as SDL has it
     int32_t CLIP = 0;
+
+    bool TEXTON = false;  // text entry
+    bool PADSON = false;  // SDL's game controller subsystem is up
+    std::array<SDL_GameController*, INPUT::MAXPADS + 1> PADS{};  // by pad number
 
     PENDINGEVENTS PENDING;
     std::vector<uint32_t> MODES;
@@ -179,11 +176,22 @@ struct SYSTEMCALL {
     SYSTEMCALL& operator=(const SYSTEMCALL&) = delete;
 };
 
+void CLOSEPADS() {
+    auto& ST = S();
+    for (SDL_GameController*& PAD : ST.PADS) {
+        if (PAD) SDL_GameControllerClose(PAD);
+        PAD = nullptr;
+    }
+    if (ST.PADSON) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    ST.PADSON = false;
+}
+
 void RELEASE() {
     if (SYSTEMCALLS > 0) return;
     auto& ST = S();
     ST.CLOSED = true;
     ST.RECORDER.CLOSE();
+    CLOSEPADS();
     CLOSEWINDOW();
     ST.SCREEN.reset();
     std::vector<uint8_t>().swap(ST.LASTFRAME);
@@ -205,6 +213,30 @@ bool INVISIBLEDRIVER() {
     return !ASKED || NAME != ASKED;
 }
 
+// Whether a Wayland compositor could be reached at all, as libwayland looks
+// for one: a socket handed over, an absolute socket path, or a runtime
+// directory to find the socket in.
+bool WAYLANDREACHABLE() {
+    const char* DISPLAY = SDL_getenv("WAYLAND_DISPLAY");
+    const char* RUNTIME = SDL_getenv("XDG_RUNTIME_DIR");
+    return SDL_getenv("WAYLAND_SOCKET") || (DISPLAY && DISPLAY[0] == '/') || (RUNTIME && RUNTIME[0] == '/');
+}
+
+// SDL tries its drivers in turn, and libwayland prints a line to stderr when
+// it has no runtime directory; so when nobody chose a driver and Wayland
+// cannot be reached, it is left out of the list SDL tries.
+void SKIPUNREACHABLEWAYLAND() {
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) || WAYLANDREACHABLE()) return;
+    std::string DRIVERS;
+    for (int I = 0; I < SDL_GetNumVideoDrivers(); ++I) {
+        const char* NAME = SDL_GetVideoDriver(I);
+        if (!NAME || std::strcmp(NAME, "wayland") == 0) continue;
+        if (!DRIVERS.empty()) DRIVERS += ',';
+        DRIVERS += NAME;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, DRIVERS.c_str());
+}
+
 bool VIDEOUP() {
     auto& ST = S();
     if (ST.VIDEO) return true;
@@ -219,6 +251,9 @@ bool VIDEOUP() {
     // Windows: window sizes in scaled points and the picture in real pixels,
     // as on other high-DPI systems, instead of a blurred bitmap stretch.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
+    // A composition of any length in one event, instead of one cut at 32 bytes.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    SKIPUNREACHABLEWAYLAND();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (INVISIBLEDRIVER()) {
         // Without a display SDL falls back to drivers that show nothing; a
@@ -348,8 +383,8 @@ bool OPENWINDOW(int32_t W, int32_t H, bool FULLSCREEN) {
         ST.WINDOW = SDL_CreateWindow(ST.TITLE.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H, FLAGS);
         if (!ST.WINDOW) return false;
         // key events carry their characters; SDL's separate text input (and
-        // an input method window) is not needed
-        SDL_StopTextInput();
+        // an input method window) waits until the game starts text entry
+        if (!ST.TEXTON) SDL_StopTextInput();
     }
     // the window a switch back from full screen returns to
     ST.WINDOWX = ST.WINDOWY = SDL_WINDOWPOS_CENTERED;
@@ -544,6 +579,7 @@ void TRANSLATEKEY(const SDL_KeyboardEvent& K) {
     EVENT E = MAKE(!DOWN ? INPUTEVENT::KEYRELEASE : K.repeat ? INPUTEVENT::KEYREPEAT : INPUTEVENT::KEYPRESS);
     E.SCANCODE = CODE;
     E.ASCII = CHARACTER;
+    E.PREFIX = SET1PREFIX(K.keysym.scancode);
     ST.PENDING.PUSH(E);
 }
 
@@ -621,6 +657,143 @@ void TRANSLATEWINDOW(const SDL_WindowEvent& W) {
     }
 }
 
+// ---- Text and pads -----------------------------------------------------------------
+
+void PUSHPENDING(const EVENT& E) { S().PENDING.PUSH(E); }
+
+// The text of an SDL text event's fixed array, up to its NUL.
+template <size_t N>
+std::string_view BOUNDED(const char (&TEXT)[N]) {
+    const void* END = std::memchr(TEXT, 0, N);
+    return {TEXT, END ? static_cast<size_t>(static_cast<const char*>(END) - TEXT) : N};
+}
+
+void TRANSLATETEXT(const SDL_Event& E) {
+    if (!S().TEXTON) return;
+    if (E.type == SDL_TEXTINPUT) PLATFORM::TEXTINPUTEVENTS(BOUNDED(E.text.text), PUSHPENDING);
+    if (E.type == SDL_TEXTEDITING) {
+        PLATFORM::COMPOSITIONEVENTS(BOUNDED(E.edit.text), E.edit.start, E.edit.length, PUSHPENDING);
+    }
+    if (E.type == SDL_TEXTEDITING_EXT && E.editExt.text) {
+        PLATFORM::COMPOSITIONEVENTS(E.editExt.text, E.editExt.start, E.editExt.length, PUSHPENDING);
+    }
+}
+
+// The pad number of an SDL joystick instance, 0 when none has it.
+int32_t PADNUMBER(SDL_JoystickID WHICH) {
+    const auto& PADS = S().PADS;
+    for (size_t I = 1; I < PADS.size(); ++I) {
+        if (PADS[I] && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(PADS[I])) == WHICH) {
+            return static_cast<int32_t>(I);
+        }
+    }
+    return 0;
+}
+
+EVENT PADEVENT(INPUTEVENT KIND, int32_t PAD, int32_t CONTROL, int32_t VALUE) {
+    EVENT E = MAKE(KIND);
+    E.PAD = PAD;
+    E.CONTROL = CONTROL;
+    E.VALUE = VALUE;
+    return E;
+}
+
+void PADADDED(int DEVICE) {
+    auto& ST = S();
+    const SDL_JoystickID WHICH = SDL_JoystickGetDeviceInstanceID(DEVICE);
+    if (WHICH < 0 || PADNUMBER(WHICH) != 0) return;  // already open
+    size_t FREE = 1;
+    while (FREE < ST.PADS.size() && ST.PADS[FREE]) ++FREE;
+    if (FREE == ST.PADS.size()) return;  // every number is taken
+    SDL_GameController* PAD = SDL_GameControllerOpen(DEVICE);
+    if (!PAD) return;
+    ST.PADS[FREE] = PAD;
+    const int32_t FEATURES = SDL_GameControllerHasRumble(PAD) ? INPUT::PADFEATURERUMBLE : 0;
+    ST.PENDING.PUSH(PADEVENT(INPUTEVENT::PADCONNECT, static_cast<int32_t>(FREE), 0, FEATURES));
+}
+
+void PADREMOVED(SDL_JoystickID WHICH) {
+    auto& ST = S();
+    const int32_t PAD = PADNUMBER(WHICH);
+    if (PAD == 0) return;
+    SDL_GameControllerClose(ST.PADS[static_cast<size_t>(PAD)]);
+    ST.PADS[static_cast<size_t>(PAD)] = nullptr;
+    ST.PENDING.PUSH(PADEVENT(INPUTEVENT::PADDISCONNECT, PAD, 0, 0));
+}
+
+void PADBUTTON(const SDL_ControllerButtonEvent& B) {
+    const int32_t PAD = PADNUMBER(B.which);
+    if (PAD == 0 || B.button >= SDL_CONTROLLER_BUTTON_MAX) return;
+    const INPUTEVENT KIND = B.type == SDL_CONTROLLERBUTTONDOWN ? INPUTEVENT::PADBUTTONPRESS : INPUTEVENT::PADBUTTONRELEASE;
+    S().PENDING.PUSH(PADEVENT(KIND, PAD, B.button + 1, 0));
+}
+
+// Events that come with a pad's and that the backend has no use for: SDL's
+// raw joystick events (its controller events are made from them, so they
+// cannot be turned off), touchpads and motion sensors.
+bool PADNOISE(Uint32 TYPE) {
+    return (TYPE >= SDL_JOYAXISMOTION && TYPE <= SDL_JOYBATTERYUPDATED) ||
+           (TYPE >= SDL_CONTROLLERTOUCHPADDOWN && TYPE <= SDL_CONTROLLERSENSORUPDATE);
+}
+
+// A run of axis motions in SDL's queue (the pads' other events in between
+// set aside), as the last position of each axis
+// in the order the axes first moved.
+void PADAXES(const SDL_ControllerAxisEvent& FIRST) {
+    struct MOTION {
+        SDL_JoystickID WHICH;
+        Uint8 AXIS;
+        Sint16 VALUE;
+    };
+    std::array<MOTION, 12> RUN{};
+    size_t N = 0;
+    const auto TAKE = [&](const SDL_ControllerAxisEvent& A) {
+        for (size_t I = 0; I < N; ++I) {
+            if (RUN[I].WHICH == A.which && RUN[I].AXIS == A.axis) {
+                RUN[I].VALUE = A.value;
+                return true;
+            }
+        }
+        if (N == RUN.size()) return false;
+        RUN[N++] = {A.which, A.axis, A.value};
+        return true;
+    };
+    TAKE(FIRST);
+    SDL_Event NEXT;
+    while (SDL_PeepEvents(&NEXT, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           (PADNOISE(NEXT.type) || (NEXT.type == SDL_CONTROLLERAXISMOTION && TAKE(NEXT.caxis)))) {
+        SDL_PeepEvents(&NEXT, 1, SDL_GETEVENT, NEXT.type, NEXT.type);
+    }
+    for (size_t I = 0; I < N; ++I) {
+        const int32_t PAD = PADNUMBER(RUN[I].WHICH);
+        if (PAD == 0 || RUN[I].AXIS >= SDL_CONTROLLER_AXIS_MAX) continue;
+        S().PENDING.PUSH(PADEVENT(INPUTEVENT::PADAXISMOTION, PAD, RUN[I].AXIS + 1, RUN[I].VALUE));
+    }
+}
+
+void TRANSLATEPAD(const SDL_Event& E) {
+    if (!S().PADSON) return;
+    switch (E.type) {
+        case SDL_CONTROLLERDEVICEADDED: PADADDED(E.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: PADREMOVED(E.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: PADBUTTON(E.cbutton); break;
+        case SDL_CONTROLLERAXISMOTION: PADAXES(E.caxis); break;
+        default: break;
+    }
+}
+
+bool OPENPADS() {
+    auto& ST = S();
+    if (ST.PADSON) return true;
+    // Face buttons by place (SOUTH is the bottom one on every pad), not by label.
+    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
+    ST.PADSON = true;
+    if (!ST.HOOKED) ST.HOOKED = std::atexit(RELEASE) == 0;
+    return true;
+}
+
 void TRANSLATE(const SDL_Event& E) {
     switch (E.type) {
         case SDL_KEYDOWN:
@@ -631,19 +804,45 @@ void TRANSLATE(const SDL_Event& E) {
         case SDL_MOUSEWHEEL: TRANSLATEWHEEL(E.wheel); break;
         case SDL_WINDOWEVENT: TRANSLATEWINDOW(E.window); break;
         case SDL_QUIT: S().PENDING.PUSH(MAKE(WINDOWEVENT::WINDOWCLOSE)); break;
-        default: break;
+        case SDL_TEXTINPUT:
+        case SDL_TEXTEDITING: TRANSLATETEXT(E); break;
+        case SDL_TEXTEDITING_EXT:
+            TRANSLATETEXT(E);
+            SDL_free(E.editExt.text);  // the event's taker owns it
+            break;
+        default: TRANSLATEPAD(E); break;
     }
 }
 
 // What taking an event does to the pointer gfx_get_mouse reports.
 void APPLY(const EVENT& E) { PLATFORM::APPLYTOPOINTER(S(), E); }
 
-// Where SDL last saw the pointer over the window, in screen pixels ((0, 0)
-// until it has seen it there).
+// Video drivers whose global pointer position is the system's; on others
+// SDL answers with its own record of the pointer over the window.
+bool GLOBALPOINTER() {
+    const char* DRIVER = SDL_GetCurrentVideoDriver();
+    if (!DRIVER) return false;
+    const std::string NAME = DRIVER;
+    return NAME == "x11" || NAME == "windows" || NAME == "cocoa";
+}
+
+// Where the pointer is, in screen pixels, inside the window or not. The
+// events pumped first let SDL see where a window manager has put the window.
 std::pair<int32_t, int32_t> SYSTEMPOINTER() {
+    auto& ST = S();
     int X = 0;
     int Y = 0;
-    SDL_GetMouseState(&X, &Y);
+    SDL_PumpEvents();
+    if (ST.WINDOW && GLOBALPOINTER()) {
+        int WX = 0;
+        int WY = 0;
+        SDL_GetGlobalMouseState(&X, &Y);
+        SDL_GetWindowPosition(ST.WINDOW, &WX, &WY);
+        X -= WX;
+        Y -= WY;
+    } else {
+        SDL_GetMouseState(&X, &Y);
+    }
     return TOSCREEN(X, Y);
 }
 
@@ -716,7 +915,9 @@ int32_t gfx_poll_event(ORVEX::ENGINE::EVENT* event) {
     if (!event) return 0;
     ORVEX::ENGINE::EVENT TAKEN{};
     bool GOT = ST.PENDING.POP(TAKEN);
-    if (!GOT && ST.VIDEO) {
+    // text parts left over when the game stopped text entry are not handed out
+    while (GOT && !ORVEX::PLATFORM::DELIVERABLE(TAKEN, ST.TEXTON, ST.PADSON)) GOT = ST.PENDING.POP(TAKEN);
+    if (!GOT && (ST.VIDEO || ST.PADSON)) {
         // one look at the system's queue per call; the loop drains only what is
         // there, skipping events the engine has no kind for
         const B::SYSTEMCALL CALL;
@@ -784,6 +985,44 @@ void gfx_set_mouse(int32_t x, int32_t y, int32_t cursor, int32_t clip) {
     SDL_WarpMouseInWindow(ST.WINDOW, WX, WY);
     ST.POINTERX = x;
     ST.POINTERY = y;
+}
+
+void gfx_text_input(int32_t on, int32_t x, int32_t y, int32_t w, int32_t h) {
+    namespace B = ORVEX::SDLBACKEND;
+    auto& ST = S();
+    ST.TEXTON = on != 0;
+    if (!ST.VIDEO) return;
+    if (!ST.TEXTON) {
+        SDL_StopTextInput();
+        return;
+    }
+    // the area in window units, for the input method's candidate list
+    const auto [X1, Y1] = B::TOWINDOW(x, y);
+    const auto [X2, Y2] = B::TOWINDOW(x + std::max(w, 0), y + std::max(h, 0));
+    SDL_Rect AREA{X1, Y1, X2 - X1, Y2 - Y1};
+    SDL_SetTextInputRect(&AREA);
+    SDL_StartTextInput();
+}
+
+void gfx_pad_enable(int32_t on) {
+    namespace B = ORVEX::SDLBACKEND;
+    auto& ST = S();
+    if (ST.CLOSED) return;
+    if (on == 0) {
+        B::CLOSEPADS();
+        return;
+    }
+    B::OPENPADS();
+}
+
+int32_t gfx_pad_rumble(int32_t pad, int32_t low, int32_t high, int32_t milliseconds) {
+    auto& ST = S();
+    if (pad < 1 || pad > ORVEX::INPUT::MAXPADS || !ST.PADS[static_cast<size_t>(pad)]) return 0;
+    const auto STRENGTH = [](int32_t V) { return static_cast<Uint16>(std::clamp(V, 0, 65535)); };
+    return SDL_GameControllerRumble(ST.PADS[static_cast<size_t>(pad)], STRENGTH(low), STRENGTH(high),
+                                    static_cast<Uint32>(std::max(milliseconds, 0))) == 0
+               ? 1
+               : 0;
 }
 
 double sys_timer() {

@@ -1,7 +1,8 @@
 // Keyboard translation of the SDL backend: SDL's scan and key codes into the
 // PC set-1 scan codes and character codes the engine's key events carry.
 // Pure functions over plain integers, so they are testable without a window
-// and this header needs no SDL header.
+// and this header needs no SDL header. The scan code table itself is shared
+// by every backend (platform/common/HIDKEYS.h).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,9 @@ namespace ORVEX::SDLBACKEND {
 /// and /) report the code that follows the prefix, so Up and keypad 8 are
 /// both 72.
 [[nodiscard]] int32_t SET1SCANCODE(int32_t SDLSCANCODE) noexcept;
+/// The PREFIX of a key event for an SDL scan code: 0xE0 for the keys set 1
+/// marks with the E0 prefix, else 0.
+[[nodiscard]] int32_t SET1PREFIX(int32_t SDLSCANCODE) noexcept;
 
 /// The character code of a key: SDLKEYCODE is the SDL_Keycode of the key in
 /// the user's layout, to which the Shift mapping of a US layout is applied

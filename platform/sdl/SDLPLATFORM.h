@@ -1,12 +1,13 @@
-// What the SDL2 window backend offers beyond the platform interface: window
-// flags for scaling, switching to and from full screen, and recording a
-// session. Needs no SDL header. The window flags are plain numbers that the
-// headless backend ignores, so a game that passes them still links and runs
-// headless; the functions exist only in Orvex::platform_sdl.
-//
-//     // a resizable window, pixel art kept crisp at whole multiples
-//     ORVEX::ENGINE::INITIALIZE(320, 200, ORVEX::BOOLEAN::FALSE,
-//                               ORVEX::SDLPLATFORM::RESIZABLE | ORVEX::SDLPLATFORM::INTEGERSCALING);
+/// \file
+/// What the SDL2 window backend offers beyond the platform interface: window
+/// flags for scaling, switching to and from full screen, and recording a
+/// session. Needs no SDL header. The window flags are plain numbers that the
+/// headless backend ignores, so a game that passes them still links and runs
+/// headless; the functions exist only in Orvex::platform_sdl.
+///
+///     // a resizable window, pixel art kept crisp at whole multiples
+///     ORVEX::ENGINE::INITIALIZE(320, 200, ORVEX::BOOLEAN::FALSE,
+///                               ORVEX::SDLPLATFORM::RESIZABLE | ORVEX::SDLPLATFORM::INTEGERSCALING);
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ORVEX.h>
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 
 #include <algorithm>
 #include <cmath>

@@ -12,8 +12,8 @@
 #include <set>
 #include <vector>
 
-#include "PLATFORM.h"
-#include "SDLKEYS.h"
+#include "../../engine/PLATFORM.h"
+#include "../../platform/sdl/SDLKEYS.h"
 
 namespace {
 

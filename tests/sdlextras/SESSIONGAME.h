@@ -10,7 +10,7 @@
 
 #include <ORVEX.h>
 
-#include "../../platform/sdl/SDLPLATFORM.h"
+#include <orvex/SDLPLATFORM.h>
 
 namespace SESSIONGAME {
 

@@ -3,7 +3,7 @@
 // frame, though the clock it ran under was the real one.
 #include <gtest/gtest.h>
 
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
 
 #include "SESSIONGAME.h"
 

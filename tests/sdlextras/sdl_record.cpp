@@ -7,7 +7,7 @@
 #include <string>
 
 #include <ORVEX.h>
-#include <SDLPLATFORM.h>
+#include <orvex/SDLPLATFORM.h>
 
 #include "../../platform/common/REPLAY.h"
 #include "SESSIONGAME.h"

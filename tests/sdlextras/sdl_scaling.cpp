@@ -9,7 +9,7 @@
 #include <string>
 
 #include <ORVEX.h>
-#include <SDLPLATFORM.h>
+#include <orvex/SDLPLATFORM.h>
 
 
 namespace {

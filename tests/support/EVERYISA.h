@@ -3,7 +3,7 @@
 // same results.
 #pragma once
 
-#include <GRAPHICS/CPU.h>
+#include "../../engine/GRAPHICS/CPU.h"
 
 #include <vector>
 

@@ -3,11 +3,9 @@
 // rows gives, over seeded random pictures, byte for byte what it gives on
 // one thread: every raster code and blend mode, the filters, resizing,
 // opacity and the transitions' paints.
-#include <gtest/gtest.h>
-
-#include <GRAPHICS/WORKERS.h>
-#include <HEADLESS.h>
 #include <ORVEX.h>
+#include <gtest/gtest.h>
+#include <orvex/HEADLESS.h>
 
 #include "EVERYISA.h"
 
@@ -20,6 +18,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// internal: the pool's own way in
+#include "../../engine/GRAPHICS/WORKERS.h"
 
 using namespace ORVEX;
 using ORVEX::GRAPHICS::BITMAP;

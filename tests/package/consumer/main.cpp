@@ -1,9 +1,18 @@
 // A tiny game built outside the engine's tree: draws a square, runs ten
-// turns and checks the screen.
+// turns and checks the screen. It has headers of its own named like the
+// engine's (include/), which neither side may take for the other's.
+#include <ENGINE.h>
+#include <MATH.h>
 #include <ORVEX.h>
+#include <PLATFORM.h>
+#include <TESTING.h>
+#include <TYPES.h>
 #ifndef CONSUMER_WINDOW
-#include <HEADLESS.h>
+#include <orvex/HEADLESS.h>
+#include <orvex/TESTING.h>
 #endif
+
+static_assert(GAME_ENGINE_H + GAME_MATH_H + GAME_PLATFORM_H + GAME_TESTING_H + GAME_TYPES_H == 5);
 
 using namespace ORVEX;
 using namespace ORVEX::ENGINE;
