@@ -1,7 +1,6 @@
 #include "FILTERS.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -45,11 +44,6 @@ void INBANDS(void* PIXELS, int32_t W, int32_t H, int32_t PITCH, FN KERNEL) {
 }
 
 constexpr uint32_t ALPHABYTE = 0xFF000000u;
-
-// Nearest integer, halves to even, of a float in [0, 2^22): adding 1.5 * 2^23
-// leaves the integer in the low mantissa bits, rounded by the hardware's
-// default mode.
-ORVEX_INLINE uint32_t ROUNDSMALL(float V) noexcept { return std::bit_cast<uint32_t>(V + 12582912.0f) - 0x4B400000u; }
 
 ORVEX_INLINE uint32_t PACK(uint32_t P, uint32_t R, uint32_t G, uint32_t B) noexcept {
     return (P & ALPHABYTE) | R << 16 | G << 8 | B;
