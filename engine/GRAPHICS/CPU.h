@@ -79,6 +79,13 @@ void RUN(A&&... ARGS) noexcept;
 template <template <size_t> class BODY, class... A>
 void WIDE(A&&... ARGS) noexcept;
 
+/// RUN and WIDE on the build of I, at most the active one: for loops whose
+/// wider build measured slower than a narrower one.
+template <auto F, class... A>
+void RUNAT(ISA I, A&&... ARGS) noexcept;
+template <template <size_t> class BODY, class... A>
+void WIDEAT(ISA I, A&&... ARGS) noexcept;
+
 // ---- Below: how RUN reaches the builds ----
 
 namespace DETAIL {
@@ -110,10 +117,26 @@ ORVEX_TARGET_AVX512 void WIDEAVX512(A&&... ARGS) noexcept {
 #endif
 }  // namespace DETAIL
 
+namespace DETAIL {
+[[nodiscard]] inline ISA ATMOST(ISA I) noexcept {
+    return static_cast<int32_t>(I) < static_cast<int32_t>(ACTIVE()) ? I : ACTIVE();
+}
+}  // namespace DETAIL
+
 template <auto F, class... A>
 void RUN(A&&... ARGS) noexcept {
+    RUNAT<F>(ACTIVE(), std::forward<A>(ARGS)...);
+}
+
+template <template <size_t> class BODY, class... A>
+void WIDE(A&&... ARGS) noexcept {
+    WIDEAT<BODY>(ACTIVE(), std::forward<A>(ARGS)...);
+}
+
+template <auto F, class... A>
+void RUNAT(ISA I, A&&... ARGS) noexcept {
 #if ORVEX_X86
-    switch (ACTIVE()) {
+    switch (DETAIL::ATMOST(I)) {
         case ISA::AVX512: DETAIL::AVX512<F>(std::forward<A>(ARGS)...); return;
         case ISA::AVX2: DETAIL::AVX2<F>(std::forward<A>(ARGS)...); return;
         case ISA::PORTABLE: break;
@@ -123,9 +146,9 @@ void RUN(A&&... ARGS) noexcept {
 }
 
 template <template <size_t> class BODY, class... A>
-void WIDE(A&&... ARGS) noexcept {
+void WIDEAT(ISA I, A&&... ARGS) noexcept {
 #if ORVEX_X86
-    switch (ACTIVE()) {
+    switch (DETAIL::ATMOST(I)) {
         case ISA::AVX512: DETAIL::WIDEAVX512<BODY>(std::forward<A>(ARGS)...); return;
         case ISA::AVX2: DETAIL::WIDEAVX2<BODY>(std::forward<A>(ARGS)...); return;
         case ISA::PORTABLE: break;

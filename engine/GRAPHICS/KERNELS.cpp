@@ -328,8 +328,8 @@ struct ALPHABANDROWS<32> {
 #endif  // ORVEX_X86
 
 // A plain loop: the compiler picks gathers where the instruction set has them.
-ORVEX_KERNEL(PICKCOLUMNS, (uint32_t* __restrict OUT, const uint32_t* __restrict ROW, const int32_t* COLUMNS, size_t N),
-             (OUT, ROW, COLUMNS, N)) {
+ORVEX_INLINE void PICKCOLUMNS(uint32_t* __restrict OUT, const uint32_t* __restrict ROW, const int32_t* COLUMNS,
+                              size_t N) noexcept {
     for (size_t I = 0; I < N; ++I) OUT[I] = ROW[COLUMNS[I]];
 }
 
@@ -340,12 +340,15 @@ void ALPHA(const PLANES& P) noexcept { CPU::WIDE<ALPHAROWS>(P); }
 void ADD(const PLANES& P, uint32_t A) noexcept { CPU::WIDE<ADDROWS>(P, A); }
 void CONSTALPHA(const PLANES& P, uint32_t A) noexcept { CPU::WIDE<CONSTALPHAROWS>(P, A); }
 
+// These two run AVX2's build on AVX-512 processors too: 16-pixel windows
+// over 10-pixel bands, and AVX-512's gathers, measured slower than AVX2's
+// 8-pixel windows and gathers.
 void ALPHABANDS(const PLANES& P, const uint8_t* COPY, size_t COPYPITCH, int32_t BAND, int32_t BACKGROUND) noexcept {
-    CPU::WIDE<ALPHABANDROWS>(P, COPY, COPYPITCH, BAND, BACKGROUND);
+    CPU::WIDEAT<ALPHABANDROWS>(CPU::ISA::AVX2, P, COPY, COPYPITCH, BAND, BACKGROUND);
 }
 
 void PICK(uint32_t* OUT, const uint32_t* ROW, const int32_t* COLUMNS, size_t N) noexcept {
-    PICKCOLUMNS(OUT, ROW, COLUMNS, N);
+    CPU::RUNAT<PICKCOLUMNS>(CPU::ISA::AVX2, OUT, ROW, COLUMNS, N);
 }
 
 }  // namespace ORVEX::GRAPHICS::KERNEL

@@ -185,6 +185,9 @@ template <size_t N>
 ORVEX_INLINE void COPYPIXELS(uint32_t* OUT, const uint32_t* IN, size_t K) noexcept {
     using U8 = typename OF<N>::U8;
     constexpr size_t STEP = OF<N>::PIXELS;
+    if constexpr (N > 16) {
+        if (K < STEP) return COPYPIXELS<N / 2>(OUT, IN, K);  // narrower vectors fit a short run
+    }
     if (K < STEP || K > 4 * STEP) {
         std::memcpy(OUT, IN, K * 4);
         return;
