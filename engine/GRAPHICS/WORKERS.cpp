@@ -60,9 +60,10 @@ int32_t DEFAULTTHREADS() noexcept {
 
 std::atomic<int32_t> COUNT{DEFAULTTHREADS()};
 
-// Below this many pixels (1280 x 820) the hand-over costs more than the
-// other threads save (measured: docs/PERFORMANCE.md).
-std::atomic<int64_t> LEASTPIXELS{1 << 20};
+// Below this many pixels (about 1024 x 512, so that 640 x 480 stays on one
+// thread) the hand-over costs more than the other threads save (measured:
+// docs/PERFORMANCE.md).
+std::atomic<int64_t> LEASTPIXELS{1 << 19};
 
 // A thread that has just finished a band looks for the next job this many
 // times (some tens of microseconds) before it sleeps: the large operations
