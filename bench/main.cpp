@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
     ORVEXBENCH::ADDPNG();
     ORVEXBENCH::ADDTRANSITIONS();
     ORVEXBENCH::ADDTHREADS();
+    ORVEXBENCH::ADDTEXT();
+    ORVEXBENCH::ADDAUDIO();
     ORVEXBENCH::ADDLOOP();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -8,8 +8,6 @@
 # .wasm Emscripten emits, the game's files packed in, and an index.html of
 # our own (platform/web/page/index.html.in).
 
-set(ORVEX_DEBIAN_SOURCES "${CMAKE_BINARY_DIR}/debian-src" CACHE PATH "Where Debian's source packages are unpacked")
-
 # Every C and C++ file of the web build: WebAssembly SIMD for the loops the
 # compiler vectorises (off only to measure what it brings: tools/web-bench).
 option(ORVEX_WEB_SIMD "Compile the web build with WebAssembly SIMD (-msimd128)" ON)
@@ -19,40 +17,8 @@ endif()
 # Debian's Emscripten ships an older C++ library; the shim fills its gaps.
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/platform/web/COMPAT.h>")
 
-function(orvex_debian_source PACKAGE OUTVAR)
-  execute_process(COMMAND "${PROJECT_SOURCE_DIR}/tools/debian-source" ${PACKAGE} "${ORVEX_DEBIAN_SOURCES}"
-    OUTPUT_VARIABLE DIR RESULT_VARIABLE RESULT OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT RESULT EQUAL 0 OR NOT IS_DIRECTORY "${DIR}")
-    message(FATAL_ERROR "cannot unpack Debian's source package ${PACKAGE} (tools/debian-source)")
-  endif()
-  set(${OUTVAR} "${DIR}" PARENT_SCOPE)
-endfunction()
-
-orvex_debian_source(zlib ORVEX_ZLIB_SOURCE)
-orvex_debian_source(libpng1.6 ORVEX_PNG_SOURCE)
-
-set(ORVEX_ZLIB_FILES adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees
-  trees uncompr zutil)
-list(TRANSFORM ORVEX_ZLIB_FILES PREPEND "${ORVEX_ZLIB_SOURCE}/")
-list(TRANSFORM ORVEX_ZLIB_FILES APPEND ".c")
-add_library(orvex_web_zlib STATIC ${ORVEX_ZLIB_FILES})
-target_include_directories(orvex_web_zlib SYSTEM PUBLIC "$<BUILD_INTERFACE:${ORVEX_ZLIB_SOURCE}>")
-target_compile_definitions(orvex_web_zlib PRIVATE HAVE_UNISTD_H HAVE_STDARG_H)
-target_compile_options(orvex_web_zlib PRIVATE -w)
-add_library(ZLIB::ZLIB ALIAS orvex_web_zlib)
-
-set(ORVEX_PNG_FILES png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans pngwio
-  pngwrite pngwtran pngwutil)
-list(TRANSFORM ORVEX_PNG_FILES PREPEND "${ORVEX_PNG_SOURCE}/")
-list(TRANSFORM ORVEX_PNG_FILES APPEND ".c")
-set(ORVEX_PNG_CONFIG "${CMAKE_BINARY_DIR}/web-png")
-configure_file("${ORVEX_PNG_SOURCE}/scripts/pnglibconf.h.prebuilt" "${ORVEX_PNG_CONFIG}/pnglibconf.h" COPYONLY)
-add_library(orvex_web_png STATIC ${ORVEX_PNG_FILES})
-target_include_directories(orvex_web_png SYSTEM PUBLIC
-  "$<BUILD_INTERFACE:${ORVEX_PNG_SOURCE}>" "$<BUILD_INTERFACE:${ORVEX_PNG_CONFIG}>")
-target_link_libraries(orvex_web_png PUBLIC orvex_web_zlib)
-target_compile_options(orvex_web_png PRIVATE -w)
-add_library(PNG::PNG ALIAS orvex_web_png)
+include(${CMAKE_CURRENT_LIST_DIR}/OrvexDebianLibs.cmake)
+orvex_png_from_debian(orvex_web)
 
 # Link flags every web program needs: the blocking main loop runs through
 # Asyncify (sys_sleep yields to the browser and resumes where it was), the
@@ -99,3 +65,8 @@ endfunction()
 
 # The two libraries go with the installed web build, which the engine links.
 orvex_component(webdeps TARGET orvex_web_png EXPORT orvex_web_png orvex_web_zlib LIBS orvex_web_png orvex_web_zlib)
+
+# Text: FreeType, HarfBuzz and FriBiDi from Debian's sources too.
+orvex_text_from_debian(orvex_web)
+orvex_component(webtext TARGET orvex_web_freetype EXPORT orvex_web_freetype orvex_web_harfbuzz orvex_web_fribidi
+  LIBS orvex_web_freetype orvex_web_harfbuzz orvex_web_fribidi)

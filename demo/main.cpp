@@ -57,27 +57,22 @@ int32_t NEAREST(double V) {
     return static_cast<int32_t>(std::clamp(std::nearbyint(V), LOW, HIGH));
 }
 
-// Puts the ball back inside the window, which it may touch but not leave.
-void KEEPINSIDE(MATH::RECT& R) {
-    const ENGINE::RESOLUTION& SCREEN = ENGINE::SCREENRESOLUTION;
-    if (R.X < 0) {
-        R.X = 0;
-    } else if (R.X + R.W > SCREEN.WIDTH) {
-        R.X = SCREEN.WIDTH - R.W;
-    }
-    if (R.Y < 0) {
-        R.Y = 0;
-    } else if (R.Y + R.H > SCREEN.HEIGHT) {
-        R.Y = SCREEN.HEIGHT - R.H;
-    }
+// Where a box of SIZE at POS comes to rest on a line of LENGTH pixels, which
+// it may touch at either end but not leave. In 64 bits: a drag may move the
+// ball by any 32-bit distance, and the sum must not wrap round.
+int32_t INSIDE(int64_t POS, int32_t SIZE, int32_t LENGTH) {
+    if (POS < 0) return 0;
+    if (POS + SIZE > LENGTH) return LENGTH - SIZE;
+    return static_cast<int32_t>(POS);
 }
 
 void MOVEWITHPOINTER(const ENGINE::EVENT& E) {
-    THEBALL.RECT.X += E.DX;
-    THEBALL.RECT.Y += E.DY;
+    const ENGINE::RESOLUTION& SCREEN = ENGINE::SCREENRESOLUTION;
+    MATH::RECT& R = THEBALL.RECT;
+    R.X = INSIDE(int64_t{R.X} + E.DX, R.W, SCREEN.WIDTH);
+    R.Y = INSIDE(int64_t{R.Y} + E.DY, R.H, SCREEN.HEIGHT);
     // the last move sets the speed the ball is thrown with
     THEBALL.VELOCITY = {2.0 * E.DX, 2.0 * E.DY};
-    KEEPINSIDE(THEBALL.RECT);
     ENGINE::REPAINT();
 }
 
@@ -103,13 +98,14 @@ void SIMULATE(float FELAPSED) {
     V.Y += GRAVITY;
     R.Y = NEAREST(R.Y + V.Y * FELAPSED);
     R.X = NEAREST(R.X + V.X * FELAPSED);
-    if (R.Y + R.H > SCREEN.HEIGHT) {  // floor
+    // 64 bits: after a clock jump the position may stand at the 32-bit limit
+    if (int64_t{R.Y} + R.H > SCREEN.HEIGHT) {  // floor
         R.Y = SCREEN.HEIGHT - R.H;
         V.Y = V.Y * -RESTITUTION;
         V.X = V.X * FRICTION;
     }
     // walls; there is no ceiling, a ball thrown high comes back down
-    if (R.X < 0 || int64_t{R.X} + R.W > SCREEN.WIDTH) {  // 64 bits: a runaway ball reaches the 32-bit limit
+    if (R.X < 0 || int64_t{R.X} + R.W > SCREEN.WIDTH) {
         R.X = R.X < 0 ? 0 : SCREEN.WIDTH - R.W;
         // a wall gives back twice the floor's share: the ball leaves it faster
         V.X = V.X * -RESTITUTION * 2.0;
@@ -176,7 +172,7 @@ void MAINSCREEN_ONFRAME(float FELAPSED, ENGINE::INPUTEVENT EINPUTEVENT, ENGINE::
     }
     // The first test compares with the screen's width: in a window wider than
     // it is high it always holds, so a free ball is simulated on every frame.
-    const bool MOVING = THEBALL.RECT.Y + THEBALL.RECT.H < ENGINE::SCREENRESOLUTION.WIDTH ||
+    const bool MOVING = int64_t{THEBALL.RECT.Y} + THEBALL.RECT.H < ENGINE::SCREENRESOLUTION.WIDTH ||
                         THEBALL.VELOCITY.Y > 0 || THEBALL.VELOCITY.X > 0;
     if (!ISTRUE(THEBALL.DRAGGING) && MOVING) SIMULATE(FELAPSED);
 }

@@ -1,5 +1,6 @@
 #include "ENGINE.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "INPUT/INPUT.h"
@@ -63,6 +64,13 @@ struct MODULEHOOKS {
 };
 const MODULEHOOKS HOOKS;
 
+// A pointer position moved by D, held at the 32-bit limits: a recording or a
+// pushed event may carry any position, and every point past the limits lies
+// off every screen all the same.
+int32_t MOVEDBY(int32_t P, int32_t D) noexcept {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{P} + D, INT32_MIN, INT32_MAX));
+}
+
 bool ISSCREEN(int32_t SCR) noexcept { return SCR >= 0 && SCR < SCREENCOUNT; }
 
 GAMESCREENEVENTS& ACTIVE() { return GAMESCREENS[ACTIVEGAMESCREEN]; }
@@ -118,8 +126,8 @@ void PAINT(BITMAP& SCREEN, INPUTEVENT KIND) {
     ACTIVE().ONPAINT.RAISE(SCREEN);
     if ((KIND == INPUTEVENT::MOUSEMOVE || KIND == INPUTEVENT::NONE) && CURSORDRAWN() &&
         ISTRUE(MOUSECURSORINSIDEWINDOW)) {
-        MOUSECURSORBITMAP->DRAWTO(nullptr, MOUSECURSORPOSITION.X + MOUSECURSORHOTSPOT.X,
-                                  MOUSECURSORPOSITION.Y + MOUSECURSORHOTSPOT.Y, 0, 0, 0, 0, RASTEROP::ALPHA);
+        MOUSECURSORBITMAP->DRAWTO(nullptr, MOVEDBY(MOUSECURSORPOSITION.X, MOUSECURSORHOTSPOT.X),
+                                  MOVEDBY(MOUSECURSORPOSITION.Y, MOUSECURSORHOTSPOT.Y), 0, 0, 0, 0, RASTEROP::ALPHA);
     }
     REPAINTNEEDED = BOOLEAN::FALSE;
 }
@@ -206,8 +214,8 @@ void NUDGEPOINTER() {
     int32_t X = 0;
     int32_t Y = 0;
     gfx_get_mouse(&X, &Y, nullptr, nullptr, nullptr);
-    gfx_set_mouse(X + 1, Y + 1, -1, -1);
-    gfx_set_mouse(X - 1, Y - 1, -1, -1);
+    gfx_set_mouse(MOVEDBY(X, 1), MOVEDBY(Y, 1), -1, -1);
+    gfx_set_mouse(MOVEDBY(X, -1), MOVEDBY(Y, -1), -1, -1);
 }
 }  // namespace DETAIL
 

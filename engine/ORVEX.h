@@ -20,3 +20,8 @@
 #include "TRANSITIONS/TRANSITIONS.h"
 #include "GRAPHICS/IMAGE.h"
 #include "GRAPHICS/THREADS.h"
+#include "TEXT/FONT.h"
+#include "AUDIO/MIXER.h"
+#include "AUDIO/SOUND.h"
+#include "AUDIO/MUSIC.h"
+#include "AUDIO/RESAMPLER.h"

@@ -144,3 +144,36 @@ void gfx_pad_enable(int32_t on);
 /// Runs the rumble motors of pad `pad` (low and high frequency, 0 to 65535)
 /// for `milliseconds`; 0 stops them. Returns 1 when the request was sent.
 int32_t gfx_pad_rumble(int32_t pad, int32_t low, int32_t high, int32_t milliseconds);
+
+// ---- Sound output (backend) ------------------------------------------------
+//
+// One output at a time. The platform pulls the sound from the engine: it calls
+// the pull function with a block of frames to fill, interleaved 32-bit floats
+// (full scale is -1 to +1, left before right). With a device the calls come
+// from a thread of the platform's own; the headless backend makes them from
+// within the game's own calls that read or move its clock (sys_timer,
+// sys_sleep, ADVANCE), so that every sample is deterministic.
+
+/// Fills `frames` frames of `channels` floats each at `samples`; `param` is
+/// snd_open's. Called with no platform lock held that the game could wait on;
+/// it must not wait, lock or allocate itself when the platform calls it from
+/// its own thread.
+using snd_pull_proc = void (*)(float* samples, int32_t frames, void* param);
+
+/// Opens the output at `rate` frames per second and `channels` (1 or 2), with
+/// `frames` per pull asked for (0: the platform's choice), and starts pulling.
+/// The pulls always get exactly this rate and channel count; the platform
+/// converts when its device runs otherwise. Returns 1 when the output is
+/// open, 0 when there is none (snd_error says why); an output already open is
+/// closed first.
+int32_t snd_open(int32_t rate, int32_t channels, int32_t frames, snd_pull_proc pull, void* param);
+/// Closes the output. When it returns, the pull function is not running and
+/// will not be called again. Closing a closed output does nothing.
+void snd_close();
+/// The open output: its rate, channels and frames per pull, and 1 in
+/// `threaded` when pulls come from a thread of the platform's own (0 when
+/// they come from within the game's calls). All 0 while no output is open.
+/// Any argument may be null.
+void snd_format(int32_t* rate, int32_t* channels, int32_t* frames, int32_t* threaded);
+/// Why the last snd_open failed, one line of text; empty after a success.
+const char* snd_error();

@@ -1,6 +1,7 @@
 #include "TESTING.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,8 @@
 #include <memory>
 #include <system_error>
 
+#include "../engine/AUDIO/DECODE.h"
+#include "../engine/AUDIO/SOUND.h"
 #include "../engine/ENGINE.h"
 #include "../engine/GRAPHICS/PNG.h"
 #include "../engine/GRAPHICS/SCREENSHOT.h"
@@ -242,6 +245,95 @@ FRAMERESULT CHECKFRAME(const gfx_image* FRAME, const GOLDENFRAME& WHICH, const G
     return R;
 }
 
+// ---- Sound ------------------------------------------------------------------------------
+
+SOUNDDIFFERENCE COMPARESOUND(const std::vector<float>& ACTUAL, const std::vector<float>& EXPECTED, float TOLERANCE) {
+    SOUNDDIFFERENCE D;
+    D.SAMELENGTH = ACTUAL.size() == EXPECTED.size();
+    const size_t N = std::min(ACTUAL.size(), EXPECTED.size());
+    for (size_t I = 0; I < N; ++I) {
+        const float GAP = std::fabs(ACTUAL[I] - EXPECTED[I]);
+        if (GAP > D.LARGEST) D.LARGEST = GAP;
+        if (GAP <= TOLERANCE) continue;  // NaN fails this too
+        if (D.COUNT++ == 0) {
+            D.FRAME = static_cast<int64_t>(I / 2);
+            D.CHANNEL = static_cast<int32_t>(I % 2);
+            D.EXPECTED = EXPECTED[I];
+            D.ACTUAL = ACTUAL[I];
+        }
+    }
+    return D;
+}
+
+namespace {
+
+// A golden sound file's own samples, unconverted; false when it is missing,
+// unreadable, or not stereo at the mixer's rate.
+bool READSOUND(const fs::path& FILE, std::vector<float>& OUT, std::string& WHY) {
+    AUDIO::DETAIL::BYTESOURCE IN;
+    AUDIO::DETAIL::PCM PCM;
+    if (!IN.OPENFILE(FILE.string()) ||
+        !AUDIO::DETAIL::DECODEALL(std::move(IN), AUDIO::MIXRATE, AUDIO::MAXSOUNDFRAMES, PCM)) {
+        WHY = "no readable golden file " + FILE.string() + " (run with ORVEX_UPDATE_GOLDEN=1 to write it)";
+        return false;
+    }
+    if (PCM.RATE != AUDIO::MIXRATE || PCM.CHANNELS != AUDIO::MIXCHANNELS) {
+        WHY = "the golden file " + FILE.string() + " is not stereo at " + std::to_string(AUDIO::MIXRATE) + " Hz";
+        return false;
+    }
+    OUT = std::move(PCM.SAMPLES);
+    return true;
+}
+
+bool WRITESOUND(const std::vector<float>& SAMPLES, const fs::path& FILE) {
+    std::error_code EC;
+    if (FILE.has_parent_path()) fs::create_directories(FILE.parent_path(), EC);
+    return !EC && ISTRUE(AUDIO::SAVEWAV(FILE.string(), SAMPLES.data(), static_cast<int64_t>(SAMPLES.size() / 2), 2,
+                                        AUDIO::MIXRATE));
+}
+
+}  // namespace
+
+SOUNDRESULT CHECKSOUND(const std::vector<float>& SAMPLES, const std::string& NAME, const GOLDENRUN& RUN) {
+    SOUNDRESULT R;
+    const std::string LABEL = "sound \"" + NAME + "\": ";
+    const fs::path GOLDEN = fs::path(RUN.GOLDENDIR) / (NAME + ".wav");
+    if (SAMPLES.empty()) {
+        R.MESSAGE = LABEL + "the run mixed no sound";
+        return R;
+    }
+    if (UPDATING(RUN)) {
+        R.PASSED = WRITESOUND(SAMPLES, GOLDEN);
+        if (R.PASSED) R.WRITTEN.push_back(GOLDEN.string());
+        R.MESSAGE = R.PASSED ? std::string() : LABEL + "could not write the golden file " + GOLDEN.string();
+        return R;
+    }
+    std::vector<float> EXPECTED;
+    std::string WHAT;
+    if (READSOUND(GOLDEN, EXPECTED, WHAT)) {
+        R.DIFF = COMPARESOUND(SAMPLES, EXPECTED, RUN.SOUNDTOLERANCE);
+        R.PASSED = R.DIFF.SAME();
+        if (R.PASSED) return R;
+        const auto SECONDS = [](int64_t FRAMES) { return std::to_string(static_cast<double>(FRAMES) / AUDIO::MIXRATE) + " s"; };
+        if (R.DIFF.COUNT > 0) {
+            char VALUES[96];
+            std::snprintf(VALUES, sizeof VALUES, "expected %.9g, got %.9g", static_cast<double>(R.DIFF.EXPECTED),
+                          static_cast<double>(R.DIFF.ACTUAL));
+            WHAT = std::to_string(R.DIFF.COUNT) + " of " + std::to_string(std::min(SAMPLES.size(), EXPECTED.size())) +
+                   " samples differ from " + GOLDEN.string() + "; the first at frame " + std::to_string(R.DIFF.FRAME) +
+                   " (" + SECONDS(R.DIFF.FRAME) + ", " + (R.DIFF.CHANNEL == 0 ? "left" : "right") + "): " + VALUES;
+        }
+        if (!R.DIFF.SAMELENGTH) {
+            WHAT += std::string(WHAT.empty() ? "" : "; ") + "the run mixed " + SECONDS(static_cast<int64_t>(SAMPLES.size() / 2)) +
+                    ", the golden file " + GOLDEN.string() + " holds " + SECONDS(static_cast<int64_t>(EXPECTED.size() / 2));
+        }
+    }
+    const fs::path ACTUALFILE = fs::path(RUN.OUTPUTDIR) / (NAME + ".actual.wav");
+    if (WRITESOUND(SAMPLES, ACTUALFILE)) R.WRITTEN.push_back(ACTUALFILE.string());
+    R.MESSAGE = LABEL + WHAT + (R.WRITTEN.empty() ? "" : "; wrote " + R.WRITTEN.front());
+    return R;
+}
+
 // ---- Running a game --------------------------------------------------------------------
 
 GOLDENRESULT RUNGOLDEN(const GOLDENRUN& RUN, const std::function<void()>& GAME) {
@@ -290,6 +382,13 @@ GOLDENRESULT RUNGOLDEN(const GOLDENRUN& RUN, const std::function<void()>& GAME) 
         const std::string LINE = F.PASSED && !F.WRITTEN.empty() ? "wrote " + F.WRITTEN.front() : F.MESSAGE;
         if (!LINE.empty()) RESULT.MESSAGE += (RESULT.MESSAGE.empty() ? "" : "\n") + LINE;
         RESULT.FRAMES.push_back(std::move(F));
+    }
+    if (!RUN.SOUND.empty()) {
+        RESULT.SOUND = CHECKSOUND(HEADLESS::AUDIOSAMPLES(), RUN.SOUND, RUN);
+        RESULT.PASSED = RESULT.PASSED && RESULT.SOUND.PASSED;
+        const SOUNDRESULT& S = RESULT.SOUND;
+        const std::string LINE = S.PASSED && !S.WRITTEN.empty() ? "wrote " + S.WRITTEN.front() : S.MESSAGE;
+        if (!LINE.empty()) RESULT.MESSAGE += (RESULT.MESSAGE.empty() ? "" : "\n") + LINE;
     }
     return RESULT;
 }

@@ -103,6 +103,12 @@ struct GOLDENRUN {
     /// the environment variable ORVEX_UPDATE_GOLDEN is set to anything but
     /// an empty string or "0".
     bool UPDATE = false;
+    /// When not empty, the whole run's sound (every sample the headless
+    /// output mixed) is compared with GOLDENDIR/SOUND.wav (see CHECKSOUND).
+    std::string SOUND;
+    /// How far apart two samples may be and still count as equal (0: every
+    /// bit; 1/32768 for a golden file of 16-bit samples).
+    float SOUNDTOLERANCE = 0.0f;
 };
 
 /// How two images differ.
@@ -138,6 +144,50 @@ struct FRAMERESULT {
     std::string MESSAGE;
 };
 
+/// How a run's sound differs from the sound expected.
+struct SOUNDDIFFERENCE {
+    bool SAMELENGTH = true;  ///< both hold the same number of samples
+    /// Samples further apart than the tolerance, over the length both have.
+    int64_t COUNT = 0;
+    ///@{
+    /// The first such sample: its frame and channel (-1 when none), and its
+    /// two values.
+    int64_t FRAME = -1;
+    int32_t CHANNEL = -1;
+    float EXPECTED = 0.0f;
+    float ACTUAL = 0.0f;
+    ///@}
+    /// The largest difference between two samples.
+    float LARGEST = 0.0f;
+    /// The sounds are equal (within the tolerance).
+    [[nodiscard]] bool SAME() const noexcept { return SAMELENGTH && COUNT == 0; }
+};
+
+/// Compares two runs of interleaved stereo samples: samples more than
+/// TOLERANCE apart differ (a NaN always does), and so do runs of different
+/// lengths.
+[[nodiscard]] SOUNDDIFFERENCE COMPARESOUND(const std::vector<float>& ACTUAL, const std::vector<float>& EXPECTED,
+                                           float TOLERANCE = 0.0f);
+
+/// What happened to a run's sound.
+struct SOUNDRESULT {
+    bool PASSED = false;   ///< it matched its golden file (or the file was written)
+    SOUNDDIFFERENCE DIFF;  ///< how it differed
+    /// Files written for it: the golden file (UPDATE) or the actual sound (a
+    /// failure); empty when none.
+    std::vector<std::string> WRITTEN;
+    /// One line saying what went wrong, empty when it passed.
+    std::string MESSAGE;
+};
+
+/// Compares SAMPLES (stereo at AUDIO::MIXRATE, as HEADLESS::AUDIOSAMPLES
+/// gives them) with RUN.GOLDENDIR/NAME.wav within RUN.SOUNDTOLERANCE, or
+/// writes them there as a 32-bit float WAV file when updating. The golden
+/// file may be any 48000 Hz stereo WAV, Ogg or FLAC file the sound loaders
+/// read; its samples are compared as they are, never converted. On a
+/// difference or a missing golden file, writes RUN.OUTPUTDIR/NAME.actual.wav.
+[[nodiscard]] SOUNDRESULT CHECKSOUND(const std::vector<float>& SAMPLES, const std::string& NAME, const GOLDENRUN& RUN);
+
 /// What a golden-frame run found.
 struct GOLDENRESULT {
     bool PASSED = false;  ///< every frame passed and nothing else went wrong
@@ -145,6 +195,7 @@ struct GOLDENRESULT {
     /// line; the golden files written when updating.
     std::string MESSAGE;
     std::vector<FRAMERESULT> FRAMES;  ///< each frame's result, in the order asked for
+    SOUNDRESULT SOUND;                ///< the sound's result, when RUN.SOUND asked for one
     /// Turns the game ran.
     int64_t TURNSRUN = 0;
 };
@@ -158,7 +209,8 @@ struct GOLDENRESULT {
 
 /// Runs GAME (a function that calls ORVEX::ENGINE::INITIALIZE, as a game's
 /// entry point does) on a fresh headless backend (HEADLESS::RESET) under
-/// RUN's input and clock, takes the frames RUN asks for and checks each.
+/// RUN's input and clock, takes the frames RUN asks for and checks each, and
+/// then the sound when RUN.SOUND names a golden file.
 /// A game runs once per process, so each call belongs in a test of its own.
 [[nodiscard]] GOLDENRESULT RUNGOLDEN(const GOLDENRUN& RUN, const std::function<void()>& GAME);
 

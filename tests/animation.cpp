@@ -5,10 +5,13 @@
 #include <ORVEX.h>
 #include <orvex/HEADLESS.h>
 
+#include <cstdlib>
 #include <map>
 #include <type_traits>
 #include <memory>
 #include <vector>
+
+#include "ADDRESSSPACE.h"
 
 using namespace ORVEX;
 using namespace ORVEX::EFFECT;
@@ -325,4 +328,17 @@ TEST(Animation, AdvancesOncePerTurnOfTheMainLoop) {
     EXPECT_EQ(VALUES[FINISHED], 20.0);
     EXPECT_LT(VALUES[FINISHED - 1], 20.0);
     A.reset();
+}
+
+// ---- Out of memory -----------------------------------------------------------------
+
+TEST(Animation, CountBeyondMemoryEndsWithTheEnginesOutOfMemoryError) {
+    EXPECT_EXIT(
+        {
+            if (!ORVEXTEST::CAPADDRESSSPACE(size_t{256} << 20)) std::_Exit(2);
+            ANIMATION HUGE(INT32_MAX);  // 3 x 16 GiB of values
+            HUGE.VALUE(INT32_MAX, 1.0);
+            std::_Exit(HUGE.VALUE(INT32_MAX) == 1.0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(4), "run-time error 4: out of memory");
 }

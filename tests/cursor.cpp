@@ -2,6 +2,7 @@
 // cursor drawn by the main loop, and the system pointer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -228,3 +229,78 @@ TEST(Cursor, SystemPointer) {
     });
     ASSERT_EQ(INITIALIZE(320, 240, BOOLEAN::FALSE, 0), BOOLEAN::TRUE);
 }
+
+// ---- Pointer positions at the 32-bit limits ------------------------------------------
+//
+// A recording or a pushed event may put the pointer anywhere in 32 bits. The
+// cursor's drawing point (pointer plus hotspot) and the pointer nudges of SHOW
+// and of a transition's end stay at the limits instead of wrapping round to
+// the other end of the range, where a wrapped cursor would show on screen.
+
+namespace {
+
+struct EXTREME {
+    const char* NAME;
+    int32_t AT;       // the pointer's position on both axes
+    int32_t HOTSPOT;  // on both axes; wrapped, AT + HOTSPOT would land at (0, 0) or just above it
+};
+EXTREME LIMIT;
+int32_t SECONDSCREEN = -1;
+
+void PAINTBLACK(BITMAP& SCREEN) { BACKGROUND.DRAWTO(SCREEN, 0, 0, 0, 0, 0, 0, RASTEROP::PSET); }
+
+}  // namespace
+
+class CursorAtTheLimits : public testing::TestWithParam<EXTREME> {};
+
+TEST_P(CursorAtTheLimits, IsHeldThereWhenDrawnAndNudged) {
+    LIMIT = GetParam();
+    gfx_set_mouse(LIMIT.AT, LIMIT.AT, -1, -1);  // queues a move there, as a recording would bring it
+    ONINITIALIZE += [] {
+        BACKGROUND.CREATE(320, 240, BLACK, 32);
+        ARROW.CREATE(3, 3, RED, 32);
+        SETCURSOR(&ARROW, LIMIT.HOTSPOT, LIMIT.HOTSPOT);
+        SHOWCURSOR();
+        const int32_t FIRST = NEWGAMESCREEN();
+        SECONDSCREEN = NEWGAMESCREEN();
+        GAMESCREENS[FIRST].ONPAINT += PAINTBLACK;
+        GAMESCREENS[SECONDSCREEN].ONPAINT += PAINTBLACK;
+        SHOW(FIRST);  // nudges the pointer: one pixel each way
+    };
+    H::ONPRESENT([](int64_t TURN) {
+        // every move the nudges queued stays next to the limit
+        const auto [X, Y] = H::POINTER();
+        if (std::abs(int64_t{X} - LIMIT.AT) > 1 || std::abs(int64_t{Y} - LIMIT.AT) > 1) {
+            FAILURES.push_back("turn " + std::to_string(TURN) + ": the pointer wrapped to " + std::to_string(X));
+        }
+        switch (TURN) {
+            case 1: H::PUSHWINDOW(WINDOWEVENT::WINDOWMOUSEENTER); break;
+            case 5: H::PUSHMOUSEMOVE(LIMIT.AT, LIMIT.AT); break;
+            case 6:
+                EXPECTAT(TURN, 0, 0, BLACK);
+                EXPECTAT(TURN, 1, 1, BLACK);
+                SHOW(SECONDSCREEN, TRANSITIONEFFECT::FADE, TRANSITIONDIRECTION::FROMLEFT, EFFECT::EASING::LINEAR,
+                     0.02f);
+                break;
+            case 40:
+                EXPECT_EQ(ACTIVEGAMESCREEN, SECONDSCREEN);  // the transition has ended and nudged again
+                H::PUSHMOUSEMOVE(LIMIT.AT, LIMIT.AT);
+                break;
+            case 41:
+                EXPECTAT(TURN, 0, 0, BLACK);
+                EXPECTAT(TURN, 1, 1, BLACK);
+                FINISHED = true;
+                H::PUSHWINDOW(WINDOWEVENT::WINDOWCLOSE);
+                break;
+            default: break;
+        }
+    });
+    ASSERT_EQ(INITIALIZE(320, 240, BOOLEAN::FALSE, 0), BOOLEAN::TRUE);
+    EXPECT_TRUE(FINISHED);
+    for (const std::string& F : FAILURES) ADD_FAILURE() << F;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cursor, CursorAtTheLimits,
+                         testing::Values(EXTREME{"Largest", INT32_MAX, INT32_MAX},
+                                         EXTREME{"Smallest", INT32_MIN, INT32_MIN}),
+                         [](const testing::TestParamInfo<EXTREME>& INFO) { return std::string(INFO.param.NAME); });

@@ -219,3 +219,64 @@ TEST(Loop, StartWithoutAScreenOrTwiceDoesNothing) {
     });
     EXPECT_EQ(FRAMES.size(), 3u);
 }
+
+// ---- The headless queue --------------------------------------------------------------
+
+TEST(Loop, CloseGuardGoesAheadOfEverythingStillQueued) {
+    H::CLOSEAFTER(1000);
+    for (int I = 0; I < 200000; ++I) H::PUSHKEY(INPUTEVENT::KEYPRESS, 57, ' ');
+    RUNGAME([](int64_t) {});
+    // the close is taken in the turn after the 1000th present, and that turn still runs
+    ASSERT_EQ(FRAMES.size(), 1001u);
+    EXPECT_EQ(FRAMES.back().RECORD.TYPE, static_cast<int32_t>(WINDOWEVENT::WINDOWCLOSE));
+    EXPECT_EQ(H::QUEUED(), 200000u - 1000u);  // one key per turn before it; the rest still wait
+}
+
+// Moves and window events measure from the last queued move, or from the
+// pointer while none waits; queues of hundreds of thousands of events keep
+// that right, and each push takes constant time (500,000 window events
+// behind 500,000 keys, where a search for the last move would scan the
+// whole queue every time).
+TEST(Loop, PushesBehindALongQueueMeasureFromTheLastQueuedMove) {
+    H::WARPEVENTS(false);
+    gfx_set_mouse(-5, 7, -1, -1);
+    constexpr int32_t N = 500000;
+    for (int32_t I = 0; I < N; ++I) H::PUSHKEY(INPUTEVENT::KEYPRESS, 57, ' ');
+    for (int32_t I = 0; I < N; ++I) {
+        H::PUSHWINDOW(I % 2 ? WINDOWEVENT::WINDOWMOUSELEAVE : WINDOWEVENT::WINDOWMOUSEENTER);
+    }
+    for (int32_t I = 1; I <= N; ++I) H::PUSHMOUSEMOVE(I, 2 * I);
+    H::PUSHWINDOW(WINDOWEVENT::WINDOWMOUSELEAVE);
+    ENGINE::EVENT E{};
+    int64_t WRONG = 0;
+    for (int32_t I = 0; I < N; ++I) ASSERT_EQ(gfx_poll_event(&E), 1);
+    for (int32_t I = 0; I < N; ++I) {
+        ASSERT_EQ(gfx_poll_event(&E), 1);
+        WRONG += E.X != -5 || E.Y != 7;  // no move queued before them: the pointer's place
+    }
+    for (int32_t I = 1; I <= N / 2; ++I) {
+        ASSERT_EQ(gfx_poll_event(&E), 1);
+        WRONG += E.X != I || E.DX != (I == 1 ? 6 : 1) || E.DY != (I == 1 ? -5 : 2);
+    }
+    EXPECT_EQ(WRONG, 0);
+    // half the moves are still waiting: the next one starts from the last of them
+    H::PUSHMOUSEMOVE(0, 0);
+    for (int32_t I = N / 2 + 1; I <= N; ++I) ASSERT_EQ(gfx_poll_event(&E), 1);
+    ASSERT_EQ(gfx_poll_event(&E), 1);
+    EXPECT_EQ(E.TYPE, static_cast<int32_t>(WINDOWEVENT::WINDOWMOUSELEAVE));
+    EXPECT_EQ(E.X, N);
+    EXPECT_EQ(E.Y, 2 * N);
+    ASSERT_EQ(gfx_poll_event(&E), 1);
+    EXPECT_EQ(E.DX, -N);
+    EXPECT_EQ(E.DY, -2 * N);
+    // none waits now: measured from the pointer, where the last move left it
+    H::PUSHMOUSEMOVE(3, 4);
+    H::PUSHWINDOW(WINDOWEVENT::WINDOWMOUSELEAVE);
+    ASSERT_EQ(gfx_poll_event(&E), 1);
+    EXPECT_EQ(E.DX, 3);
+    EXPECT_EQ(E.DY, 4);
+    ASSERT_EQ(gfx_poll_event(&E), 1);
+    EXPECT_EQ(E.X, 3);
+    EXPECT_EQ(E.Y, 4);
+    EXPECT_EQ(gfx_poll_event(&E), 0);
+}

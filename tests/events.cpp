@@ -4,6 +4,7 @@
 #include <ORVEX.h>
 
 #include <string>
+#include <vector>
 
 using namespace ORVEX;
 using namespace ORVEX::ENGINE;
@@ -113,4 +114,53 @@ TEST(Events, HandlersMayAttachDetachAndRaiseTheirOwnEvent) {
     EV2 += C;
     EV2.RAISE();
     EXPECT_EQ(CALLS, "d");
+}
+
+namespace {
+
+// Handlers of the detach-during-raise cases, on whichever event is current.
+__SIMPLE_EVENT* CURRENT = nullptr;
+void ONESHOT() {
+    CALLS += 'o';
+    *CURRENT -= ONESHOT;
+}
+void DROPSA() {
+    CALLS += 'd';
+    *CURRENT -= A;  // already called
+}
+void NESTED() {
+    CALLS += 'n';
+    *CURRENT -= NESTED;
+    CURRENT->RAISE();  // the inner raise runs over the shifted array too
+}
+
+}  // namespace
+
+TEST(Events, HandlersThatDetachThemselvesOrEarlierOnesLeaveNoLaterHandlerOut) {
+    // Each case attaches its handlers in order and raises once; every handler
+    // still attached when its turn comes runs exactly once per raise.
+    struct CASE {
+        const char* NAME;
+        std::vector<void (*)()> HANDLERS;
+        const char* CALLED;
+        int32_t LEFT;
+    };
+    const CASE CASES[] = {
+        {"one-shot first", {ONESHOT, A, B}, "oab", 2},
+        {"one-shot in the middle", {A, ONESHOT, B, C}, "aobc", 3},
+        {"two one-shots in a row", {ONESHOT, ONESHOT, A}, "ooa", 1},
+        {"one-shot last", {A, ONESHOT}, "ao", 1},
+        {"an earlier handler detached", {A, DROPSA, B, C}, "adbc", 3},
+        {"self-detach, then a nested raise", {NESTED, A, B}, "nabab", 2},
+    };
+    for (const CASE& K : CASES) {
+        __SIMPLE_EVENT EV;
+        CURRENT = &EV;
+        for (auto* H : K.HANDLERS) EV += H;
+        CALLS.clear();
+        EV.RAISE();
+        EXPECT_EQ(CALLS, K.CALLED) << K.NAME;
+        EXPECT_EQ(EV.COUNT(), K.LEFT) << K.NAME;
+    }
+    CURRENT = nullptr;
 }

@@ -37,8 +37,6 @@ using namespace ORVEX;
 using ORVEX::GRAPHICS::BITMAP;
 namespace fs = std::filesystem;
 
-// A sanitizer's runtime owns malloc: the meter uses its hooks instead of
-// replacing the allocator (which would run before the runtime is up).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define RELIABILITY_SANITIZED 1
 #elif defined(__has_feature)
@@ -601,4 +599,99 @@ TEST_F(Reliability, RegressionInputsLoadOrFailCleanly) {
         EXPECT_EQ(METER.LEFTOVER(), 0) << NAME;
     }
     EXPECT_GT(INPUTS, 0) << "no png- inputs in " << REGRESS;
+}
+
+// ---- Image data and the game's own limits --------------------------------------------
+
+namespace {
+
+class PngLimits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(HOOKED);
+        HEADLESS::RESET();
+        gfx_set_mode(64, 48, 32, 1, 0, 0);
+    }
+    void TearDown() override {
+        GRAPHICS::PNGMAXDIMENSION(PLATFORM::MAXIMAGEDIMENSION);
+        GRAPHICS::PNGMAXBYTES(PLATFORM::MAXIMAGEBYTES);
+        HEADLESS::RESET();
+    }
+};
+
+// A complete, valid image of W x H RGBA pixels, all zero.
+BYTESTRING ZEROIMAGE(uint32_t W, uint32_t H) {
+    return MAKEPNG(HEADER{W, H}, COMPRESS(BYTESTRING(size_t{H} * (1 + size_t{W} * 4), 0)));
+}
+
+}  // namespace
+
+// A 16384 x 16384 1-bit image (1 GiB decoded) needs 32 KB of image data at
+// deflate's best; 4 KB of it, padded to that size with a text chunk the
+// loader never reads, must not pass for enough, from memory or from a file.
+TEST_F(PngLimits, TheDecompressionBoundCountsTheImageDataAlone) {
+    const HEADER BIG{16384, 16384, 1, 0, 0};
+    BYTESTRING PADDING(48 * 1024, 'x');
+    static constexpr char KEYWORD[] = "Comment";  // and the separator
+    std::memcpy(PADDING.data(), KEYWORD, sizeof KEYWORD);
+    const BYTESTRING DATA = MAKEPNG(BIG, ZEROSTREAM(4 * 1024 * 1032), "tEXt", PADDING);
+    ASSERT_GT(DATA.size(), size_t{16384} * 16384 / 8 / 1032);  // the whole file would pass for enough
+    const fs::path FILE = fs::temp_directory_path() / ("orvex-padded-" + std::to_string(::getpid()) + ".png");
+    std::ofstream(FILE, std::ios::binary).write(reinterpret_cast<const char*>(DATA.data()),
+                                                static_cast<std::streamsize>(DATA.size()));
+    for (const bool FROMFILE : {false, true}) {
+        const MEMORYMETER METER;
+        BITMAP BMP;
+        const auto SIZE = static_cast<int32_t>(DATA.size());
+        const BOOLEAN LOADED = FROMFILE ? BMP.LOADFROMFILE(FILE.string(), 0, 0, 0, 0)
+                                        : BMP.LOADFROMMEMORY(DATA.data(), SIZE, 0, 0, 0, 0);
+        EXPECT_EQ(LOADED, BOOLEAN::FALSE) << (FROMFILE ? "file" : "memory");
+        EXPECT_LT(METER.LARGESTREQUEST(), uint64_t{MB}) << (FROMFILE ? "file" : "memory");
+    }
+    fs::remove(FILE);
+    // the same text before a real image changes nothing
+    const BYTESTRING SMALL = MAKEPNG(HEADER{4, 3}, COMPRESS(BYTESTRING(3 * 17, 0)), "tEXt", PADDING);
+    BITMAP BMP;
+    EXPECT_EQ(BMP.LOADFROMMEMORY(SMALL.data(), static_cast<int32_t>(SMALL.size()), 0, 0, 0, 0), BOOLEAN::TRUE);
+}
+
+// Lowered limits refuse larger images before their pixels are allocated,
+// at the edge exactly; settings outside the engine's own range are held
+// inside it.
+TEST_F(PngLimits, AGameCanLowerTheSizeLimits) {
+    EXPECT_EQ(GRAPHICS::PNGMAXDIMENSION(), PLATFORM::MAXIMAGEDIMENSION);
+    EXPECT_EQ(GRAPHICS::PNGMAXBYTES(), PLATFORM::MAXIMAGEBYTES);
+    const auto LOADS = [](uint32_t W, uint32_t H) {
+        const BYTESTRING DATA = ZEROIMAGE(W, H);
+        BITMAP BMP;
+        return ISTRUE(BMP.LOADFROMMEMORY(DATA.data(), static_cast<int32_t>(DATA.size()), 0, 0, 0, 0));
+    };
+    GRAPHICS::PNGMAXDIMENSION(64);
+    EXPECT_EQ(GRAPHICS::PNGMAXDIMENSION(), 64u);
+    EXPECT_TRUE(LOADS(64, 64));
+    EXPECT_FALSE(LOADS(65, 1));
+    EXPECT_FALSE(LOADS(1, 65));
+    GRAPHICS::PNGMAXDIMENSION(PLATFORM::MAXIMAGEDIMENSION);
+    // 100 x 40: rows of 400 bytes (padded to 400), 16000 bytes in all
+    GRAPHICS::PNGMAXBYTES(16000);
+    EXPECT_TRUE(LOADS(100, 40));
+    EXPECT_FALSE(LOADS(100, 41));
+    EXPECT_FALSE(LOADS(101, 40));  // 101 pixels: 404 bytes, padded to 416
+    // refused before the pixels are allocated: 4 MiB of them against a 1 MiB limit
+    GRAPHICS::PNGMAXBYTES(MB);
+    const BYTESTRING LARGE = ZEROIMAGE(1024, 1024);
+    {
+        const MEMORYMETER METER;
+        BITMAP BMP;
+        EXPECT_EQ(BMP.LOADFROMMEMORY(LARGE.data(), static_cast<int32_t>(LARGE.size()), 0, 0, 0, 0), BOOLEAN::FALSE);
+        EXPECT_LT(METER.LARGESTREQUEST(), uint64_t{MB});
+    }
+    GRAPHICS::PNGMAXDIMENSION(0);
+    EXPECT_EQ(GRAPHICS::PNGMAXDIMENSION(), 1u);
+    GRAPHICS::PNGMAXDIMENSION(1u << 20);
+    EXPECT_EQ(GRAPHICS::PNGMAXDIMENSION(), PLATFORM::MAXIMAGEDIMENSION);
+    GRAPHICS::PNGMAXBYTES(0);
+    EXPECT_EQ(GRAPHICS::PNGMAXBYTES(), 1u);
+    GRAPHICS::PNGMAXBYTES(uint64_t{1} << 40);
+    EXPECT_EQ(GRAPHICS::PNGMAXBYTES(), PLATFORM::MAXIMAGEBYTES);
 }

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "SCRATCH.h"
+
 // The demo itself, its entry point renamed so that the test can call it.
 #define main ORVEX_DEMO_MAIN
 #include "../demo/main.cpp"
@@ -144,7 +146,8 @@ bool INSIDEWALLS() {
 }  // namespace
 
 TEST(Soak, DemoRunsAHundredThousandTurnsOfRandomInputWithFlatMemory) {
-    std::filesystem::current_path(std::filesystem::path(ORVEX_SOURCE_DIR) / "demo");  // where its pictures are
+    // the demo's pictures are found there, and its screenshots (F12 is among the keys) land there
+    std::filesystem::current_path(ORVEXTEST::DEMOFOLDER());
     H::RESET();
     H::CLOSEAFTER(0);  // the stream closes the window itself, at the end
     static STREAM EVENTS(20240613);
@@ -177,6 +180,7 @@ TEST(Soak, DemoRunsAHundredThousandTurnsOfRandomInputWithFlatMemory) {
     EXPECT_EQ(LOST, 0) << "the ball left through a wall at turn " << LOST << ": at x " << THEBALL.RECT.X
                        << " with speed " << THEBALL.VELOCITY.X;
     EXPECT_GT(AFTERWARMUP, 0);
+    EXPECT_TRUE(std::filesystem::exists(ORVEXTEST::DEMOFOLDER() / "screenshot-0001.png"));
     // a leak of even a few bytes per turn would show as hundreds of kilobytes
     EXPECT_LE(HIGHEST - AFTERWARMUP, 64 * 1024) << "memory in use grew from " << AFTERWARMUP << " to " << HIGHEST;
     H::RESET();
@@ -187,7 +191,7 @@ TEST(Soak, DemoRunsAHundredThousandTurnsOfRandomInputWithFlatMemory) {
 // takes away a tenth, so a ball that crosses the window faster than it falls
 // gains speed without end; it must still stay between the walls.
 TEST(Soak, BallFlungSidewaysStaysBetweenTheWalls) {
-    std::filesystem::current_path(std::filesystem::path(ORVEX_SOURCE_DIR) / "demo");
+    std::filesystem::current_path(ORVEXTEST::DEMOFOLDER());
     H::RESET();
     H::CLOSEAFTER(0);
     static int64_t LOST = 0, GRABBED = 0;

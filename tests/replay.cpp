@@ -17,6 +17,7 @@
 #include <ORVEX.h>
 
 #include "../platform/common/REPLAY.h"
+#include "ADDRESSSPACE.h"
 
 using namespace ORVEX;
 using namespace ORVEX::ENGINE;
@@ -219,6 +220,86 @@ TEST(Replay, FilesThatAreNoRecordingAreRefused) {
     }
     EXPECT_FALSE(H::REPLAY("/no/such/recording"));
     EXPECT_FALSE(H::REPLAY(fs::temp_directory_path().string()));  // a folder
+}
+
+// ---- Bounded reading ------------------------------------------------------------------
+
+namespace {
+
+const std::string HEADER = std::string(REPLAY::MAGIC, sizeof REPLAY::MAGIC) + std::string("\x01\0\0\0\0\0\0\0", 8);
+
+std::string RECORD(char TAG, size_t PAYLOAD) { return TAG + std::string(PAYLOAD, '\0'); }
+
+// The header and then COUNT copies of the bytes REPEATED.
+std::string REPEATED(const std::string& BYTES, size_t COUNT) {
+    std::string OUT = HEADER;
+    OUT.reserve(HEADER.size() + BYTES.size() * COUNT);
+    for (size_t I = 0; I < COUNT; ++I) OUT += BYTES;
+    return OUT;
+}
+
+std::string WRITTEN(const std::string& NAME, const std::string& BYTES) {
+    const std::string FILE = (fs::temp_directory_path() / (NAME + std::to_string(::getpid()))).string();
+    std::ofstream(FILE, std::ios::binary) << BYTES;
+    return FILE;
+}
+
+REPLAY::READSTATUS READSTRING(const std::string& BYTES, REPLAY::SESSION& OUT) {
+    return REPLAY::READ(reinterpret_cast<const uint8_t*>(BYTES.data()), BYTES.size(), OUT);
+}
+
+}  // namespace
+
+// Two million turns (18 MB) with 64 MB of address space to spare: the replay
+// checks and plays the file a turn at a time, and a device that streams
+// zeros without end is refused at its header.
+TEST(Replay, LongRecordingsAreReadInTheMemoryOfOneTurn) {
+    constexpr size_t TURNS = 2000000;
+    const std::string FILE = WRITTEN("orvex-long-", REPEATED(RECORD('T', 8) + RECORD('F', 8), TURNS));
+    EXPECT_EXIT(
+        {
+            if (!ORVEXTEST::CAPADDRESSSPACE(size_t{64} << 20)) std::_Exit(2);
+            if (H::REPLAY("/dev/zero")) std::_Exit(3);
+            if (!H::REPLAY(FILE)) std::_Exit(4);
+            std::_Exit(H::REPLAYSTATUS().RECORDEDTURNS == int64_t{TURNS} ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
+    fs::remove(FILE);
+}
+
+TEST(Replay, ATurnOfMoreRecordsThanAnyGameMakesIsRefused) {
+    REPLAY::SESSION S;
+    const std::string TIMER = RECORD('T', 8);
+    // the most a turn may hold, its FRAME included
+    EXPECT_EQ(READSTRING(REPEATED(TIMER, REPLAY::MAXTURNRECORDS - 1) + RECORD('F', 8), S), REPLAY::READSTATUS::OK);
+    ASSERT_EQ(S.TURNS.size(), 1u);
+    EXPECT_EQ(S.TURNS[0].TIMERS.size(), REPLAY::MAXTURNRECORDS - 1);
+    const std::string OVER = REPEATED(TIMER, REPLAY::MAXTURNRECORDS) + RECORD('F', 8);
+    EXPECT_EQ(READSTRING(OVER, S), REPLAY::READSTATUS::TOOLARGE);
+    EXPECT_TRUE(S.TURNS.empty());
+    const std::string FILE = WRITTEN("orvex-toolarge-", OVER);
+    EXPECT_FALSE(H::REPLAY(FILE));
+    fs::remove(FILE);
+}
+
+// Memory that runs out while a turn is read: the replay is refused, and
+// nothing escapes. (Under AddressSanitizer a failed operator new ends the
+// process, so there is nothing to check.)
+TEST(Replay, RunningOutOfMemoryInATurnRefusesTheReplay) {
+#ifdef ORVEX_TEST_SANITIZED
+    GTEST_SKIP() << "AddressSanitizer ends the process where operator new would throw";
+#endif
+    // 20 MB of events in one turn, read with 8 MB of address space to spare
+    const std::string FILE = WRITTEN("orvex-oom-", REPEATED(RECORD('E', 20), REPLAY::MAXTURNRECORDS - 1));
+    EXPECT_EXIT(
+        {
+            if (!ORVEXTEST::CAPADDRESSSPACE(size_t{8} << 20)) std::_Exit(2);
+            REPLAY::SESSION S;
+            const REPLAY::READSTATUS STATUS = REPLAY::READFILE(FILE, S);
+            std::_Exit(!H::REPLAY(FILE) && STATUS == REPLAY::READSTATUS::OUTOFMEMORY ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    fs::remove(FILE);
 }
 
 namespace {

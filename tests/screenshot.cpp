@@ -1,8 +1,10 @@
 // Writing PNG files, taking the screen as a bitmap, numbered screenshots.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -198,4 +200,39 @@ TEST_F(ScreenshotFiles, NumberedScreenshotsTakeTheNextFreeNumberAndAreOpaque) {
     }
 
     EXPECT_EQ(SAVENUMBEREDSCREENSHOT(FILE("missing/shot-")), "");
+}
+
+// Names up to the longest a folder holds (255 bytes) are saved, a replaced
+// file keeps its mode, a new one gets 0666 less the umask, and nothing but
+// the file itself is left in the folder, whether the save worked or not.
+TEST_F(ScreenshotFiles, SavesKeepModesAndLongNamesAndLeaveNothingBehind) {
+    gfx_set_mode(8, 8, 32, 1, 0, 0);
+    gfx_image* IMG = gfx_image_create(3, 2, 0x80336699u, 32, 0);
+    ASSERT_NE(IMG, nullptr);
+    const mode_t UMASK = ::umask(022);
+    for (const size_t LENGTH : {size_t{245}, size_t{251}, size_t{255}}) {
+        const std::string NAME = std::string(LENGTH - 4, 'n') + ".png";
+        EXPECT_TRUE(ISTRUE(SAVEPNG(IMG, FILE(NAME)))) << LENGTH << " bytes";
+        EXPECT_EQ(READBACK(FILE(NAME)).W, 3u) << LENGTH << " bytes";
+        fs::remove(FILE(NAME));
+    }
+    const auto MODEOF = [](const std::string& NAME) {
+        struct stat INFO {};
+        return ::stat(NAME.c_str(), &INFO) == 0 ? INFO.st_mode & 07777 : 0;
+    };
+    ASSERT_TRUE(ISTRUE(SAVEPNG(IMG, FILE("new.png"))));
+    EXPECT_EQ(MODEOF(FILE("new.png")), 0644u);
+    for (const mode_t MODE : {mode_t{0640}, mode_t{0600}, mode_t{0755}}) {
+        ASSERT_EQ(::chmod(FILE("new.png").c_str(), MODE), 0);
+        ASSERT_TRUE(ISTRUE(SAVEPNG(IMG, FILE("new.png"))));
+        EXPECT_EQ(MODEOF(FILE("new.png")), MODE);
+    }
+    fs::create_directory(DIR / "in-the-way.png");
+    EXPECT_FALSE(ISTRUE(SAVEPNG(IMG, FILE("in-the-way.png"))));  // a folder of that name
+    std::vector<std::string> LEFT;
+    for (const auto& ENTRY : fs::directory_iterator(DIR)) LEFT.push_back(ENTRY.path().filename().string());
+    std::sort(LEFT.begin(), LEFT.end());
+    EXPECT_EQ(LEFT, (std::vector<std::string>{"in-the-way.png", "new.png"}));
+    ::umask(UMASK);
+    gfx_image_destroy(IMG);
 }

@@ -54,10 +54,22 @@ void REMOVEANIMATION(int32_t INDEX) {
 
 // ---- ANIMATION ----------------------------------------------------------------
 
+namespace {
+
+// N values of 0, or the engine's fatal "out of memory". calloc leaves the
+// pages of a large block untouched until a value on them is used.
+double* ZEROVALUES(int32_t N) {
+    void* P = std::calloc(static_cast<size_t>(std::max(N, 1)), sizeof(double));
+    if (!P) DETAIL::FATALOUTOFMEMORY();
+    return static_cast<double*>(P);
+}
+
+}  // namespace
+
 ANIMATION::ANIMATION(int32_t NUMVALUES)
-    : DSTART(new double[static_cast<size_t>(std::max(NUMVALUES, 1))]()),
-      DEND(new double[static_cast<size_t>(std::max(NUMVALUES, 1))]()),
-      DCURRENT(new double[static_cast<size_t>(std::max(NUMVALUES, 1))]()),
+    : DSTART(ZEROVALUES(NUMVALUES)),
+      DEND(ZEROVALUES(NUMVALUES)),
+      DCURRENT(ZEROVALUES(NUMVALUES)),
       INUMVALUES(std::max(NUMVALUES, 1)) {}
 
 ANIMATION::~ANIMATION() { REMOVEANIMATION(LISTINDEX()); }

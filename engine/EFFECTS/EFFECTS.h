@@ -16,6 +16,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "../PLATFORM.h"
@@ -47,6 +48,8 @@ void REMOVEANIMATION(int32_t INDEX);
 class ANIMATION {
 public:
     /// NUMVALUES values (at least 1), all starting, ending and standing at 0.
+    /// When memory for them cannot be had, the process ends with the
+    /// engine's run-time error 4, "out of memory".
     explicit ANIMATION(int32_t NUMVALUES = 1);
     /// A playing animation leaves the list, so the list never points to a
     /// destroyed animation.
@@ -114,9 +117,13 @@ private:
     double B = 0.0;          // start of the value being updated
     double C = 0.0;          // change of the value being updated
     double TIMESTART = 0.0;  // sys_timer() when PLAY ran
-    std::unique_ptr<double[]> DSTART;
-    std::unique_ptr<double[]> DEND;
-    std::unique_ptr<double[]> DCURRENT;
+    struct FREEVALUES {
+        void operator()(double* P) const noexcept { std::free(P); }
+    };
+    using VALUES = std::unique_ptr<double[], FREEVALUES>;
+    VALUES DSTART;
+    VALUES DEND;
+    VALUES DCURRENT;
     int32_t INUMVALUES = 0;
     BOOLEAN ONTARGET = BOOLEAN::FALSE;
     EASINGPROC PEASING = nullptr;

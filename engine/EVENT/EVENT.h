@@ -63,7 +63,8 @@ private:
 ///
 /// A handler may attach, detach or raise its own event: handlers attached
 /// during a RAISE are not called by that RAISE, and a detach during a RAISE
-/// takes effect at once.
+/// takes effect at once; every other handler is still called exactly once
+/// (a one-shot handler that detaches itself included).
 template <typename... ARGS>
 class EVENTOBJECT {
 public:
@@ -99,6 +100,11 @@ public:
             if (HANDLER[i] != PROC) continue;
             --ICOUNT;
             for (int32_t k = i; k < ICOUNT; ++k) HANDLER[k] = HANDLER[k + 1];
+            // every raise in progress keeps its place among the entries that moved
+            for (RAISEPOSITION* at = RAISING; at; at = at->OUTER) {
+                if (i < at->NEXT) --at->NEXT;
+                if (i < at->END) --at->END;
+            }
             return;
         }
     }
@@ -106,9 +112,10 @@ public:
     /// Calls every attached handler in order with the same arguments.
     void RAISE(ARGS... args) {
         std::lock_guard<DETAIL::EVENTLOCK> guard(MUTEX);
-        const int32_t last = ICOUNT - 1;
-        // re-read the array each step: a handler may grow or shrink it
-        for (int32_t i = 0; i <= last && i < ICOUNT; ++i) HANDLER[i](args...);
+        // the handlers attached now; DEATTACH moves NEXT and END with the array
+        RAISEPOSITION at{0, ICOUNT, RAISING};
+        const RAISESCOPE scope(RAISING, at);
+        while (at.NEXT < at.END) HANDLER[at.NEXT++](args...);
     }
 
     /// ATTACH(PROC).
@@ -128,7 +135,25 @@ public:
     [[nodiscard]] int32_t SIZE() const noexcept { return ISIZE; }
 
 private:
+    // A raise in progress: the next entry it calls and the end of the entries
+    // it calls. Raises from inside handlers nest, innermost first.
+    struct RAISEPOSITION {
+        int32_t NEXT;
+        int32_t END;
+        RAISEPOSITION* OUTER;
+    };
+    // Makes a raise known to DEATTACH for as long as it runs, a throwing
+    // handler included.
+    struct RAISESCOPE {
+        RAISEPOSITION*& HEAD;
+        RAISESCOPE(RAISEPOSITION*& LIST, RAISEPOSITION& AT) noexcept : HEAD(LIST) { HEAD = &AT; }
+        ~RAISESCOPE() { HEAD = HEAD->OUTER; }
+        RAISESCOPE(const RAISESCOPE&) = delete;
+        RAISESCOPE& operator=(const RAISESCOPE&) = delete;
+    };
+
     DETAIL::EVENTLOCK MUTEX;
+    RAISEPOSITION* RAISING = nullptr;
     HANDLERPROC* HANDLER = nullptr;
     int32_t ICOUNT = 0;
     int32_t ISIZE = 0;

@@ -68,9 +68,9 @@ void USE(ISA I) noexcept;
 
 /// Calls F(ARGS...) from a function built for the active instruction set,
 /// so that the loops of F (an always-inline function: ORVEX_INLINE) are
-/// compiled, and vectorised, for it.
+/// compiled, and vectorised, for it; returns what F returns.
 template <auto F, class... A>
-void RUN(A&&... ARGS) noexcept;
+decltype(auto) RUN(A&&... ARGS) noexcept;
 
 /// Calls BODY<BYTES>::RUN(ARGS...) from a function built for the active
 /// instruction set, BYTES being the width of its vectors: 16 for the
@@ -82,7 +82,7 @@ void WIDE(A&&... ARGS) noexcept;
 /// RUN and WIDE on the build of I, at most the active one: for loops whose
 /// wider build measured slower than a narrower one.
 template <auto F, class... A>
-void RUNAT(ISA I, A&&... ARGS) noexcept;
+decltype(auto) RUNAT(ISA I, A&&... ARGS) noexcept;
 template <template <size_t> class BODY, class... A>
 void WIDEAT(ISA I, A&&... ARGS) noexcept;
 
@@ -90,8 +90,8 @@ void WIDEAT(ISA I, A&&... ARGS) noexcept;
 
 namespace DETAIL {
 template <auto F, class... A>
-void PORTABLE(A&&... ARGS) noexcept {
-    F(std::forward<A>(ARGS)...);
+decltype(auto) PORTABLE(A&&... ARGS) noexcept {
+    return F(std::forward<A>(ARGS)...);
 }
 template <template <size_t> class BODY, class... A>
 void WIDEPORTABLE(A&&... ARGS) noexcept {
@@ -99,12 +99,12 @@ void WIDEPORTABLE(A&&... ARGS) noexcept {
 }
 #if ORVEX_X86
 template <auto F, class... A>
-ORVEX_TARGET_AVX2 void AVX2(A&&... ARGS) noexcept {
-    F(std::forward<A>(ARGS)...);
+ORVEX_TARGET_AVX2 decltype(auto) AVX2(A&&... ARGS) noexcept {
+    return F(std::forward<A>(ARGS)...);
 }
 template <auto F, class... A>
-ORVEX_TARGET_AVX512 void AVX512(A&&... ARGS) noexcept {
-    F(std::forward<A>(ARGS)...);
+ORVEX_TARGET_AVX512 decltype(auto) AVX512(A&&... ARGS) noexcept {
+    return F(std::forward<A>(ARGS)...);
 }
 template <template <size_t> class BODY, class... A>
 ORVEX_TARGET_AVX2 void WIDEAVX2(A&&... ARGS) noexcept {
@@ -124,8 +124,8 @@ namespace DETAIL {
 }  // namespace DETAIL
 
 template <auto F, class... A>
-void RUN(A&&... ARGS) noexcept {
-    RUNAT<F>(ACTIVE(), std::forward<A>(ARGS)...);
+decltype(auto) RUN(A&&... ARGS) noexcept {
+    return RUNAT<F>(ACTIVE(), std::forward<A>(ARGS)...);
 }
 
 template <template <size_t> class BODY, class... A>
@@ -134,15 +134,15 @@ void WIDE(A&&... ARGS) noexcept {
 }
 
 template <auto F, class... A>
-void RUNAT(ISA I, A&&... ARGS) noexcept {
+decltype(auto) RUNAT(ISA I, A&&... ARGS) noexcept {
 #if ORVEX_X86
     switch (DETAIL::ATMOST(I)) {
-        case ISA::AVX512: DETAIL::AVX512<F>(std::forward<A>(ARGS)...); return;
-        case ISA::AVX2: DETAIL::AVX2<F>(std::forward<A>(ARGS)...); return;
+        case ISA::AVX512: return DETAIL::AVX512<F>(std::forward<A>(ARGS)...);
+        case ISA::AVX2: return DETAIL::AVX2<F>(std::forward<A>(ARGS)...);
         case ISA::PORTABLE: break;
     }
 #endif
-    DETAIL::PORTABLE<F>(std::forward<A>(ARGS)...);
+    return DETAIL::PORTABLE<F>(std::forward<A>(ARGS)...);
 }
 
 template <template <size_t> class BODY, class... A>

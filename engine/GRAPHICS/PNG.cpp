@@ -7,6 +7,8 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +27,10 @@ constexpr int32_t SMALLESTPNG = 48;
 // its raw pixel bytes divided by it.
 constexpr uint64_t DEFLATEMAXRATIO = 1032;
 
+// The limits a game may lower (PNGMAXDIMENSION, PNGMAXBYTES).
+std::atomic<uint32_t> MAXDIMENSION{PLATFORM::MAXIMAGEDIMENSION};
+std::atomic<uint64_t> MAXBYTES{PLATFORM::MAXIMAGEBYTES};
+
 // Where the bytes come from: a memory block, or an open file.
 struct SOURCE {
     const uint8_t* DATA = nullptr;
@@ -32,6 +38,58 @@ struct SOURCE {
     size_t POS = 0;
     std::FILE* FILE = nullptr;
 };
+
+// ---- The image data's size ---------------------------------------------------------
+//
+// The decompression bound counts the bytes of the IDAT chunks alone: the
+// ancillary chunks are skipped unread, so they must not make room for a
+// larger image. The chunk list is walked once before decoding; the walk
+// stops at IEND or where the data ends, and a chunk cut short counts with
+// the bytes it has.
+
+uint32_t BE32(const uint8_t* P) {
+    return uint32_t{P[0]} << 24 | uint32_t{P[1]} << 16 | uint32_t{P[2]} << 8 | P[3];
+}
+
+constexpr size_t SIGNATUREBYTES = 8;
+
+// Walks the chunks of SIZE bytes of PNG data; HEADER(AT, OUT) gives the
+// eight bytes of length and type at offset AT, or false.
+template <typename HEADERAT>
+uint64_t IDATBYTES(uint64_t SIZE, HEADERAT HEADER) {
+    uint64_t SUM = 0;
+    uint8_t HEAD[8];
+    for (uint64_t AT = SIGNATUREBYTES; AT + 8 <= SIZE && HEADER(AT, HEAD); AT += 12 + uint64_t{BE32(HEAD)}) {
+        if (std::memcmp(HEAD + 4, "IDAT", 4) == 0) SUM += std::min<uint64_t>(BE32(HEAD), SIZE - AT - 8);
+        if (std::memcmp(HEAD + 4, "IEND", 4) == 0) break;
+    }
+    return SUM;
+}
+
+uint64_t IDATBYTES(const uint8_t* DATA, size_t SIZE) {
+    return IDATBYTES(SIZE, [DATA](uint64_t AT, uint8_t* OUT) {
+        std::memcpy(OUT, DATA + AT, 8);
+        return true;
+    });
+}
+
+// The same over an open file of SIZE bytes, which is left at its start
+// again. Short chunks are read past (the stream's buffer makes that
+// cheaper than a seek); long ones are seeked past.
+uint64_t IDATBYTES(std::FILE* F, uint64_t SIZE) {
+    uint64_t POS = 0;
+    const uint64_t SUM = IDATBYTES(SIZE, [F, &POS](uint64_t AT, uint8_t* OUT) {
+        uint8_t PAST[4096];
+        for (; AT > POS && AT - POS <= sizeof PAST; POS = AT) {
+            if (std::fread(PAST, 1, static_cast<size_t>(AT - POS), F) != AT - POS) return false;
+        }
+        if (AT != POS && fseeko(F, static_cast<off_t>(AT), SEEK_SET) != 0) return false;
+        POS = AT + 8;
+        return std::fread(OUT, 1, 8, F) == 8;
+    });
+    std::rewind(F);
+    return SUM;
+}
 
 void READ(png_structp PNG, png_bytep OUT, size_t COUNT) {
     auto* SRC = static_cast<SOURCE*>(png_get_io_ptr(PNG));
@@ -76,15 +134,17 @@ struct IMAGEOWNER {
     ~IMAGEOWNER() { PLATFORM::FREEIMAGE(IMG); }
 };
 
-// Refuses sizes a game image never has before anything is allocated for them.
-bool SANE(png_structp PNG, png_infop INFO, uint64_t INPUTBYTES) {
+// Refuses sizes a game image never has, or that the data cannot hold,
+// before anything is allocated for them.
+bool SANE(png_structp PNG, png_infop INFO, uint64_t IMAGEDATABYTES) {
     const uint64_t W = png_get_image_width(PNG, INFO);
     const uint64_t H = png_get_image_height(PNG, INFO);
-    if (W < 1 || H < 1 || W > PLATFORM::MAXIMAGEDIMENSION || H > PLATFORM::MAXIMAGEDIMENSION) return false;
-    if (PLATFORM::IMAGEPITCH(W, 4) * H > PLATFORM::MAXIMAGEBYTES) return false;
+    const uint64_t SIDE = MAXDIMENSION.load(std::memory_order_relaxed);
+    if (W < 1 || H < 1 || W > SIDE || H > SIDE) return false;
+    if (PLATFORM::IMAGEPITCH(W, 4) * H > MAXBYTES.load(std::memory_order_relaxed)) return false;
     const uint64_t BITS = uint64_t{png_get_channels(PNG, INFO)} * png_get_bit_depth(PNG, INFO);
     const uint64_t RAWBYTES = W * H * BITS / 8;
-    return RAWBYTES / DEFLATEMAXRATIO <= INPUTBYTES;
+    return RAWBYTES / DEFLATEMAXRATIO <= IMAGEDATABYTES;
 }
 
 // Every colour type and depth to 8-bit blue, green, red, alpha, samples as
@@ -101,17 +161,21 @@ void TOPLATFORMPIXELS(png_structp PNG, png_infop INFO) {
 
 // Decodes into a new image, handed to OUT as soon as it exists so that the
 // caller owns it whatever happens next. Runs under CATCHING's setjmp.
-bool READIMAGE(png_structp PNG, png_infop INFO, uint64_t INPUTBYTES, gfx_image** OUT) {
-    png_set_user_limits(PNG, PLATFORM::MAXIMAGEDIMENSION, PLATFORM::MAXIMAGEDIMENSION);
+bool READIMAGE(png_structp PNG, png_infop INFO, uint64_t IMAGEDATABYTES, gfx_image** OUT) {
+    const uint32_t SIDE = MAXDIMENSION.load(std::memory_order_relaxed);
+    png_set_user_limits(PNG, SIDE, SIDE);
     png_set_option(PNG, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);
     // every ancillary chunk but tRNS is skipped unread
     png_set_keep_unknown_chunks(PNG, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 #ifdef ORVEX_PNG_FUZZING
     png_set_crc_action(PNG, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);  // fuzz builds: reach past the checksums
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(PNG, PNG_IGNORE_ADLER32, PNG_OPTION_ON);  // and past zlib's
+#endif
 #endif
 
     png_read_info(PNG, INFO);
-    if (!SANE(PNG, INFO, INPUTBYTES)) return false;
+    if (!SANE(PNG, INFO, IMAGEDATABYTES)) return false;
     TOPLATFORMPIXELS(PNG, INFO);
     const int PASSES = png_set_interlace_handling(PNG);
     png_read_update_info(PNG, INFO);
@@ -135,12 +199,12 @@ bool READIMAGE(png_structp PNG, png_infop INFO, uint64_t INPUTBYTES, gfx_image**
     return true;
 }
 
-bool CATCHING(png_structp PNG, png_infop INFO, uint64_t INPUTBYTES, gfx_image** OUT) {
+bool CATCHING(png_structp PNG, png_infop INFO, uint64_t IMAGEDATABYTES, gfx_image** OUT) {
     if (setjmp(png_jmpbuf(PNG))) return false;
-    return READIMAGE(PNG, INFO, INPUTBYTES, OUT);
+    return READIMAGE(PNG, INFO, IMAGEDATABYTES, OUT);
 }
 
-gfx_image* DECODE(SOURCE& SRC, uint64_t INPUTBYTES) {
+gfx_image* DECODE(SOURCE& SRC, uint64_t IMAGEDATABYTES) {
     READSTRUCTS READER;
     READER.PNG = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, FAIL, WARNING);
     if (!READER.PNG) return nullptr;
@@ -148,7 +212,7 @@ gfx_image* DECODE(SOURCE& SRC, uint64_t INPUTBYTES) {
     if (!READER.INFO) return nullptr;
     png_set_read_fn(READER.PNG, &SRC, READ);
     IMAGEOWNER RESULT;
-    if (!CATCHING(READER.PNG, READER.INFO, INPUTBYTES, &RESULT.IMG)) return nullptr;
+    if (!CATCHING(READER.PNG, READER.INFO, IMAGEDATABYTES, &RESULT.IMG)) return nullptr;
     return std::exchange(RESULT.IMG, nullptr);
 }
 
@@ -164,12 +228,12 @@ gfx_image* png_load(const char* FILENAME, int32_t LAYOUT) {
     if (!FILE) return nullptr;
     struct stat INFO {};
     if (fstat(fileno(FILE.get()), &INFO) != 0 || S_ISDIR(INFO.st_mode)) return nullptr;
-    // a pipe or device has no size to bound the image by
-    const uint64_t INPUTBYTES =
-        S_ISREG(INFO.st_mode) ? static_cast<uint64_t>(INFO.st_size) : std::numeric_limits<uint64_t>::max();
+    // a pipe or device cannot be walked ahead to bound the image by its data
+    const uint64_t IMAGEDATA = S_ISREG(INFO.st_mode) ? IDATBYTES(FILE.get(), static_cast<uint64_t>(INFO.st_size))
+                                                     : std::numeric_limits<uint64_t>::max();
     SOURCE SRC;
     SRC.FILE = FILE.get();
-    return DECODE(SRC, INPUTBYTES);
+    return DECODE(SRC, IMAGEDATA);
 }
 
 gfx_image* png_load_mem(const void* MEM, int32_t SIZE, int32_t LAYOUT) {
@@ -177,7 +241,17 @@ gfx_image* png_load_mem(const void* MEM, int32_t SIZE, int32_t LAYOUT) {
     SOURCE SRC;
     SRC.DATA = static_cast<const uint8_t*>(MEM);
     SRC.SIZE = static_cast<size_t>(SIZE);
-    return DECODE(SRC, SRC.SIZE);
+    return DECODE(SRC, IDATBYTES(SRC.DATA, SRC.SIZE));
+}
+
+uint32_t PNGMAXDIMENSION() noexcept { return MAXDIMENSION.load(std::memory_order_relaxed); }
+void PNGMAXDIMENSION(uint32_t PIXELS) noexcept {
+    MAXDIMENSION.store(std::clamp<uint32_t>(PIXELS, 1, PLATFORM::MAXIMAGEDIMENSION), std::memory_order_relaxed);
+}
+
+uint64_t PNGMAXBYTES() noexcept { return MAXBYTES.load(std::memory_order_relaxed); }
+void PNGMAXBYTES(uint64_t BYTES) noexcept {
+    MAXBYTES.store(std::clamp<uint64_t>(BYTES, 1, PLATFORM::MAXIMAGEBYTES), std::memory_order_relaxed);
 }
 
 }  // namespace ORVEX::GRAPHICS

@@ -31,9 +31,10 @@ namespace ORVEX::GRAPHICS {
 /// data (bad signature, bad header, CRC or zlib errors, missing image data,
 /// a PLTE or tRNS chunk of a length or place the image cannot use), and for
 /// hostile headers, which are refused before the image is allocated:
-///   - width or height above PLATFORM::MAXIMAGEDIMENSION (32768 pixels);
-///   - a decoded image above PLATFORM::MAXIMAGEBYTES (1 GiB);
-///   - an image larger than the input could hold at deflate's best
+///   - width or height above PNGMAXDIMENSION() (32768 pixels unless lowered);
+///   - a decoded image above PNGMAXBYTES() (1 GiB unless lowered);
+///   - an image larger than its image data (the IDAT chunks' bytes, the
+///     skipped ancillary chunks not counted) could hold at deflate's best
 ///     compression ratio (1032 : 1), such as a 60-byte file that claims
 ///     16384 x 16384 pixels.
 [[nodiscard]] gfx_image* png_load(const char* FILENAME, int32_t LAYOUT);
@@ -41,5 +42,28 @@ namespace ORVEX::GRAPHICS {
 /// The same for SIZE bytes of PNG data at MEM. Null data, or SIZE of 48 bytes
 /// or fewer (too small for any PNG), gives null.
 [[nodiscard]] gfx_image* png_load_mem(const void* MEM, int32_t SIZE, int32_t LAYOUT);
+
+// ---- Limits for untrusted images ---------------------------------------------------
+//
+// A game that loads pictures from elsewhere (downloads, players' files) can
+// refuse large ones before any memory is spent on them, as libpng's user
+// limits do:
+//
+//     GRAPHICS::PNGMAXDIMENSION(4096);       // no side above 4096 pixels
+//     GRAPHICS::PNGMAXBYTES(64u << 20);      // no decoded image above 64 MiB
+//
+// The limits apply to every PNG load that starts afterwards (png_load,
+// png_load_mem and the bitmap loaders built on them), on any thread; they
+// only lower the engine's own, which stay the defaults.
+
+/// The largest width or height a loaded PNG may have, in pixels.
+[[nodiscard]] uint32_t PNGMAXDIMENSION() noexcept;
+/// Sets it, held between 1 and PLATFORM::MAXIMAGEDIMENSION (the default).
+void PNGMAXDIMENSION(uint32_t PIXELS) noexcept;
+/// The most bytes a loaded PNG's decoded 32-bit image may take, rows padded
+/// as in memory (PLATFORM::IMAGEPITCH of the width, times the height).
+[[nodiscard]] uint64_t PNGMAXBYTES() noexcept;
+/// Sets it, held between 1 and PLATFORM::MAXIMAGEBYTES (the default).
+void PNGMAXBYTES(uint64_t BYTES) noexcept;
 
 }  // namespace ORVEX::GRAPHICS

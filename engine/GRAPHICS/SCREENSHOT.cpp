@@ -3,10 +3,14 @@
 // structures and the file have owners in the frames above it.
 #include "SCREENSHOT.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -96,18 +100,108 @@ bool WRITENEWFILE(const std::string& NAME, const gfx_image* IMG, bool OPAQUE, bo
     return false;
 }
 
+// ---- Replacing a file safely -----------------------------------------------------
+
+// The folder a file name lies in ("." for a bare name).
+std::string FOLDEROF(const std::string& NAME) {
+    const size_t SLASH = NAME.find_last_of('/');
+    if (SLASH == std::string::npos) return ".";
+    return SLASH == 0 ? "/" : NAME.substr(0, SLASH);
+}
+
+// A file's data on the disk. A file system that cannot sync (EINVAL) has
+// nothing more to do.
+bool SYNCED(int FD) { return ::fsync(FD) == 0 || errno == EINVAL; }
+
+// A new file of a name nobody else uses, in the folder of the file it will
+// replace, as mkstemp makes one; but created with mode 0666 less the umask,
+// as any new file is, and removed again unless it was renamed. Its name is
+// short whatever the final name's length, so that every name the folder
+// holds can be saved.
+class TEMPORARYFILE {
+public:
+    TEMPORARYFILE() = default;
+    TEMPORARYFILE(const TEMPORARYFILE&) = delete;
+    TEMPORARYFILE& operator=(const TEMPORARYFILE&) = delete;
+    ~TEMPORARYFILE() {
+        if (FD >= 0) ::close(FD);
+        if (!NAME.empty()) ::unlink(NAME.c_str());
+    }
+
+    bool CREATE(const std::string& FOLDER) {
+        static std::atomic<uint64_t> COUNTER{0};
+        for (int TRY = 0; TRY < 100; ++TRY) {
+            // splitmix64 over the time, the process and a counter
+            uint64_t Z = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                         (uint64_t{static_cast<uint32_t>(::getpid())} << 32) ^ COUNTER.fetch_add(0x9E3779B97F4A7C15ull);
+            Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
+            Z ^= Z >> 31;
+            char TAIL[32];
+            std::snprintf(TAIL, sizeof TAIL, "/.orvex-%012llx.tmp", static_cast<unsigned long long>(Z >> 16));
+            const std::string CANDIDATE = FOLDER + TAIL;
+            FD = ::open(CANDIDATE.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (FD >= 0) {
+                NAME = CANDIDATE;
+                return true;
+            }
+            if (errno != EEXIST) return false;
+        }
+        return false;
+    }
+    // The open file as a stream, which takes the descriptor over.
+    std::FILE* STREAM() {
+        std::FILE* F = ::fdopen(FD, "wb");
+        if (F) FD = -1;
+        return F;
+    }
+    // Moves the file to TARGET; from then on it is no longer removed.
+    bool RENAME(const std::string& TARGET) {
+        if (std::rename(NAME.c_str(), TARGET.c_str()) != 0) return false;
+        NAME.clear();
+        return true;
+    }
+    [[nodiscard]] int DESCRIPTOR() const noexcept { return FD; }
+
+private:
+    int FD = -1;
+    std::string NAME;
+};
+
+// The mode (and, where allowed, the owner and group) of the file the new
+// one replaces.
+void TAKEOVERMODE(int FD, const std::string& FORMER) {
+    struct stat INFO {};
+    if (::stat(FORMER.c_str(), &INFO) != 0 || !S_ISREG(INFO.st_mode)) return;
+    if (::fchown(FD, INFO.st_uid, INFO.st_gid) != 0) {
+        // not ours to give away: the new file keeps its owner
+    }
+    ::fchmod(FD, INFO.st_mode & 07777);
+}
+
+// Writes the file completely and onto the disk.
+bool WRITEDURABLY(std::FILE* F, const gfx_image* IMG) {
+    FILECLOSER OWNER(F);
+    const bool WRITTEN = WRITEPNG(F, IMG, false) && std::fflush(F) == 0 && SYNCED(::fileno(F));
+    return OWNER.CLOSE() && WRITTEN;
+}
+
 }  // namespace
 
 BOOLEAN SAVEPNG(const gfx_image* IMG, const std::string& FILENAME) {
     if (!WRITABLE(IMG) || FILENAME.empty()) return BOOLEAN::FALSE;
-    // the process id keeps two programs that save the same name apart
-    const std::string PART = FILENAME + ".part" + std::to_string(::getpid());
-    std::remove(PART.c_str());  // a leftover of an earlier crash of this process id
-    bool EXISTED = false;
-    if (!WRITENEWFILE(PART, IMG, false, EXISTED)) return BOOLEAN::FALSE;
-    if (std::rename(PART.c_str(), FILENAME.c_str()) != 0) {
-        std::remove(PART.c_str());
-        return BOOLEAN::FALSE;
+    const std::string FOLDER = FOLDEROF(FILENAME);
+    TEMPORARYFILE PART;
+    if (!PART.CREATE(FOLDER)) return BOOLEAN::FALSE;
+    TAKEOVERMODE(PART.DESCRIPTOR(), FILENAME);
+    std::FILE* F = PART.STREAM();
+    if (!F || !WRITEDURABLY(F, IMG) || !PART.RENAME(FILENAME)) return BOOLEAN::FALSE;
+    // the rename itself reaches the disk with the folder; the file is in
+    // place whatever this gives
+    const int DIR = ::open(FOLDER.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (DIR >= 0) {
+        (void)SYNCED(DIR);
+        ::close(DIR);
     }
     return BOOLEAN::TRUE;
 }

@@ -12,9 +12,13 @@ namespace ORVEX::GRAPHICS {
 
 /// Writes a 32-bit image to FILENAME as an 8-bit RGBA PNG, each pixel's alpha
 /// byte as its alpha, so that loading the file gives back every pixel bit for
-/// bit. The file appears only once it is complete: it is written under a
-/// temporary name next to it and renamed, so a failure leaves a former file
-/// of that name as it was. FALSE for a null image, an image that is not 32-bit
+/// bit. The file appears only once it is complete, also across a crash or a
+/// power cut: it is written to a new hidden file of a short unique name in
+/// the same folder (".orvex-" and 12 hex digits), flushed to the disk, and
+/// renamed over FILENAME, whose folder is flushed then too. A failure leaves
+/// a former file of that name as it was; a replaced file keeps its mode (and
+/// its owner and group where the process may keep them), and a new one gets
+/// 0666 less the umask. FALSE for a null image, an image that is not 32-bit
 /// and when the file cannot be written.
 [[nodiscard]] BOOLEAN SAVEPNG(const gfx_image* IMG, const std::string& FILENAME);
 

@@ -14,8 +14,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "../../engine/PLATFORM.h"
@@ -33,6 +36,8 @@ enum class TAG : uint8_t {
     EVENT = 'E',  // five i32: an event gfx_poll_event handed out (TYPE, then the record's four words)
     FRAME = 'F',  // one u64: FRAMEHASH of the presented screen; ends the turn
     KEYPREFIX = 'K',  // one i32: the PREFIX of the event just before, written when it is not 0
+    SOUNDOPEN = 'O',  // four i32: rate, channels, frames per pull, 1 when the pulls came from a thread
+    SOUNDBLOCK = 'A',  // one u64, one u32: SOUNDHASH of a mixed block and its frames
 };
 
 /// A gfx_set_mode call: the size and flags asked for, and where the pointer
@@ -117,6 +122,53 @@ inline void TEXTBYTEORDER(int32_t TYPE, int32_t* WORDS) noexcept {
     return H;
 }
 
+/// A 64-bit hash of a block of mixed sound: the SAMPLES floats' bytes
+/// (little-endian) in the lanes of FRAMEHASH, as one row, with FRAMES and
+/// CHANNELS as its shape; 0 for no samples.
+[[nodiscard]] inline uint64_t SOUNDHASH(const float* SAMPLES, uint32_t FRAMES, uint32_t CHANNELS) noexcept {
+    using namespace DETAIL;
+    if (!SAMPLES || FRAMES == 0 || CHANNELS == 0) return 0;
+    const uint64_t SHAPE = uint64_t{FRAMES} << 32 | CHANNELS;
+    uint64_t L[4] = {SHAPE + P1, SHAPE + P2, SHAPE ^ P3, SHAPE - P1 + 4};
+    const size_t BYTES = size_t{FRAMES} * CHANNELS * 4;
+    const auto* P = reinterpret_cast<const uint8_t*>(SAMPLES);
+    uint8_t WORD[8];
+    const auto AT = [P, &WORD](size_t I) {
+        // the floats' bytes in little-endian order, whatever the machine's
+        for (size_t K = 0; K < 8; K += 4) {
+            uint32_t BITS;
+            std::memcpy(&BITS, P + I + K, 4);
+            for (size_t B = 0; B < 4; ++B) WORD[K + B] = static_cast<uint8_t>(BITS >> (8 * B));
+        }
+        return LOAD64(WORD);
+    };
+    size_t I = 0;
+    for (; I + 32 <= BYTES; I += 32) {
+        L[0] = ROUND(L[0], AT(I));
+        L[1] = ROUND(L[1], AT(I + 8));
+        L[2] = ROUND(L[2], AT(I + 16));
+        L[3] = ROUND(L[3], AT(I + 24));
+    }
+    for (int LANE = 0; I < BYTES; ++LANE, I += 8) {
+        uint64_t V = 0;
+        if (BYTES - I >= 8) {
+            V = AT(I);
+        } else {  // one float left: four bytes, marked with their count
+            uint32_t BITS;
+            std::memcpy(&BITS, P + I, 4);
+            V = uint64_t{BITS} ^ (uint64_t{4} << 56);
+        }
+        L[LANE] = ROUND(L[LANE], V);
+    }
+    uint64_t H = ROTL(L[0], 1) + ROTL(L[1], 7) + ROTL(L[2], 12) + ROTL(L[3], 18);
+    H ^= H >> 33;
+    H *= P2;
+    H ^= H >> 29;
+    H *= P3;
+    H ^= H >> 32;
+    return H;
+}
+
 // ---- Writing -----------------------------------------------------------------------
 
 /// Appends records to a recording file. Each turn is flushed when its FRAME
@@ -158,6 +210,18 @@ public:
             PUT32(K + 1, static_cast<uint32_t>(E.PREFIX));
             WRITE(K, sizeof K);
         }
+    }
+    void SOUNDOPEN(int32_t RATE, int32_t CHANNELS, int32_t FRAMES, bool THREADED) {
+        uint8_t R[17] = {static_cast<uint8_t>(TAG::SOUNDOPEN)};
+        const int32_t WORDS[4] = {RATE, CHANNELS, FRAMES, THREADED ? 1 : 0};
+        for (int I = 0; I < 4; ++I) PUT32(R + 1 + 4 * I, static_cast<uint32_t>(WORDS[I]));
+        WRITE(R, sizeof R);
+    }
+    void SOUNDBLOCK(uint64_t HASH, uint32_t FRAMES) {
+        uint8_t R[13] = {static_cast<uint8_t>(TAG::SOUNDBLOCK)};
+        PUT64(R + 1, HASH);
+        PUT32(R + 9, FRAMES);
+        WRITE(R, sizeof R);
     }
     void FRAME(uint64_t HASH) {
         uint8_t R[9] = {static_cast<uint8_t>(TAG::FRAME)};
@@ -203,12 +267,23 @@ private:
 
 // ---- Reading -----------------------------------------------------------------------
 
+/// One block of mixed sound as recorded.
+struct SOUNDBLOCK {
+    uint64_t HASH = 0;
+    uint32_t FRAMES = 0;
+};
+
 /// The records of one turn, in the order the game asked for them by kind.
 struct TURN {
     std::vector<REPLAY::MODE> MODES;
     std::vector<double> TIMERS;
     std::vector<double> SEEDS;
     std::vector<ENGINE::EVENT> EVENTS;
+    std::vector<REPLAY::SOUNDBLOCK> BLOCKS;  // the sound mixed in the turn
+    /// The turn's sound was mixed on the game's clock (the last sound output
+    /// opened so far pulled from within the game's calls), so a replay mixes
+    /// the same blocks in it and compares them.
+    bool SOUNDONCLOCK = false;
     bool PRESENTED = false;  // a FRAME record ends the turn (all but a last, unfinished one)
     uint64_t HASH = 0;
 };
@@ -218,6 +293,8 @@ struct SESSION {
     /// The file ended inside a record (a session that crashed while writing);
     /// everything before that record was read.
     bool TRUNCATED = false;
+    /// Some turn's sound was mixed on the game's clock (TURN::SOUNDONCLOCK).
+    bool SOUNDONCLOCK = false;
     /// Turns that ended with a presented frame.
     [[nodiscard]] int64_t FRAMES() const noexcept {
         int64_t N = 0;
@@ -228,11 +305,18 @@ struct SESSION {
 
 enum class READSTATUS : int32_t {
     OK = 0,
-    CANNOTOPEN = 1,     // the file is missing or unreadable
+    CANNOTOPEN = 1,     // the file is missing or unreadable, or no regular file (a folder, a device, a pipe)
     NOTARECORDING = 2,  // the header is not one of ours
     NEWERVERSION = 3,   // written by a later format version
     CORRUPT = 4,        // an unknown record kind
+    TOOLARGE = 5,       // a turn holds more than MAXTURNRECORDS records
+    OUTOFMEMORY = 6,    // memory for the records of a turn ran out
 };
+
+/// The most records one turn may hold. A game makes a handful of platform
+/// calls per turn; the bound keeps what one turn of a hostile recording can
+/// claim to a few dozen megabytes.
+inline constexpr size_t MAXTURNRECORDS = size_t{1} << 20;
 
 namespace DETAIL {
 inline uint32_t GET32(const uint8_t* P) noexcept {
@@ -252,35 +336,128 @@ inline size_t PAYLOAD(uint8_t KIND) noexcept {
         case TAG::SEED:
         case TAG::FRAME: return 8;
         case TAG::KEYPREFIX: return 4;
+        case TAG::SOUNDOPEN: return 16;
+        case TAG::SOUNDBLOCK: return 12;
     }
     return SIZE_MAX;
 }
+inline bool EMPTY(const TURN& T) noexcept {
+    return T.MODES.empty() && T.TIMERS.empty() && T.SEEDS.empty() && T.EVENTS.empty() && T.BLOCKS.empty();
+}
 }  // namespace DETAIL
 
-/// Parses SIZE bytes of a recording into OUT (which is replaced). Every
-/// length is checked against what is left, so any byte string is safe to pass.
-inline READSTATUS READ(const uint8_t* DATA, size_t SIZE, SESSION& OUT) {
-    using namespace DETAIL;
-    OUT = SESSION{};
-    if (!DATA || SIZE < HEADERBYTES || std::memcmp(DATA, MAGIC, sizeof MAGIC) != 0) return READSTATUS::NOTARECORDING;
-    if (GET32(DATA + 8) > VERSION) return READSTATUS::NEWERVERSION;
-    OUT.TURNS.emplace_back();
-    size_t POS = HEADERBYTES;
-    while (POS < SIZE) {
-        const uint8_t KIND = DATA[POS];
-        const size_t N = PAYLOAD(KIND);
-        if (N == SIZE_MAX) {
-            OUT = SESSION{};
-            return READSTATUS::CORRUPT;
+/// Reads a recording turn by turn, from a file or from memory. The header is
+/// checked before anything else is read, a file is read through a buffer of
+/// 64 KiB, and only the turn being read is held, so a recording of any size
+/// (or any byte string) costs the memory of its largest turn, which
+/// MAXTURNRECORDS bounds.
+class READER {
+public:
+    /// Opens FILE and checks its header. Only regular files are read: a
+    /// device or a pipe could stream without end.
+    READSTATUS OPEN(const std::string& FILE) {
+        CLOSE();
+        std::error_code CODE;
+        if (!std::filesystem::is_regular_file(FILE, CODE)) return STATE;
+        IN.reset(std::fopen(FILE.c_str(), "rb"));
+        if (!IN) return STATE;
+        try {
+            BUFFER.resize(BUFFERBYTES);
+        } catch (const std::bad_alloc&) {
+            return STATE = READSTATUS::OUTOFMEMORY;
         }
-        if (SIZE - POS - 1 < N) {
-            OUT.TRUNCATED = true;
-            break;
+        DATA = BUFFER.data();
+        return BEGIN();
+    }
+    /// Reads SIZE bytes at DATA, which must stay in place while they are read.
+    READSTATUS OPEN(const uint8_t* BYTES, size_t COUNT) {
+        CLOSE();
+        DATA = BYTES;
+        SIZE = BYTES ? COUNT : 0;
+        return BEGIN();
+    }
+
+    /// Reads the next turn into T (which is replaced). False when none is
+    /// left: the recording has ended (STATUS() is OK, and TRUNCATED() tells
+    /// whether it ended inside a record) or is damaged (STATUS() says how).
+    bool NEXT(TURN& T) {
+        T = TURN{};
+        T.SOUNDONCLOCK = ONCLOCK;
+        if (STATE != READSTATUS::OK || ENDED) return false;
+        try {
+            for (size_t RECORDS = 1;; ++RECORDS) {
+                const uint8_t* P = TAKE(1);
+                if (!P) break;
+                const uint8_t KIND = *P;
+                const size_t N = DETAIL::PAYLOAD(KIND);
+                if (N == SIZE_MAX) return STOP(READSTATUS::CORRUPT, T);
+                if (RECORDS > MAXTURNRECORDS) return STOP(READSTATUS::TOOLARGE, T);
+                if (!(P = TAKE(N))) {
+                    CUT = STATE == READSTATUS::OK;
+                    break;
+                }
+                if (ADD(T, KIND, P)) return true;
+            }
+        } catch (const std::bad_alloc&) {
+            return STOP(READSTATUS::OUTOFMEMORY, T);
         }
-        const uint8_t* P = DATA + POS + 1;
-        TURN& T = OUT.TURNS.back();
+        // the end: an unfinished last turn still counts when it holds a record
+        ENDED = true;
+        if (STATE != READSTATUS::OK) return STOP(STATE, T);
+        return !DETAIL::EMPTY(T);
+    }
+
+    /// How the reading went: OK until something failed, then why.
+    [[nodiscard]] READSTATUS STATUS() const noexcept { return STATE; }
+    /// The recording ended inside a record (a session that crashed while
+    /// writing); everything before that record was read.
+    [[nodiscard]] bool TRUNCATED() const noexcept { return CUT; }
+
+private:
+    static constexpr size_t BUFFERBYTES = size_t{1} << 16;
+
+    void CLOSE() { *this = READER{}; }
+
+    READSTATUS BEGIN() {
+        STATE = READSTATUS::OK;
+        const uint8_t* HEAD = TAKE(HEADERBYTES);
+        if (STATE != READSTATUS::OK) return STATE;
+        if (!HEAD || std::memcmp(HEAD, MAGIC, sizeof MAGIC) != 0) return STATE = READSTATUS::NOTARECORDING;
+        if (DETAIL::GET32(HEAD + 8) > VERSION) return STATE = READSTATUS::NEWERVERSION;
+        return STATE;
+    }
+
+    // The next N bytes (at most a record's), or null when fewer are left or
+    // the file cannot be read (STATE says which).
+    const uint8_t* TAKE(size_t N) {
+        if (SIZE - POS < N && !(IN && REFILL())) return nullptr;
+        if (SIZE - POS < N) return nullptr;
+        const uint8_t* P = DATA + POS;
+        POS += N;
+        return P;
+    }
+    // Moves the unread bytes to the front of the buffer and reads behind them.
+    bool REFILL() {
+        std::memmove(BUFFER.data(), BUFFER.data() + POS, SIZE - POS);
+        SIZE -= POS;
+        POS = 0;
+        SIZE += std::fread(BUFFER.data() + SIZE, 1, BUFFER.size() - SIZE, IN.get());
+        if (std::ferror(IN.get())) STATE = READSTATUS::CANNOTOPEN;
+        return STATE == READSTATUS::OK;
+    }
+
+    bool STOP(READSTATUS WHY, TURN& T) {
+        STATE = WHY;
+        ENDED = true;
+        T = TURN{};
+        return false;
+    }
+
+    // Adds one record to the turn; true when it ends the turn.
+    bool ADD(TURN& T, uint8_t KIND, const uint8_t* P) {
+        using namespace DETAIL;
         int32_t W[5] = {};
-        if (N == 20) {
+        if (PAYLOAD(KIND) == 20) {
             for (int I = 0; I < 5; ++I) W[I] = static_cast<int32_t>(GET32(P + 4 * I));
         }
         switch (static_cast<TAG>(KIND)) {
@@ -298,29 +475,66 @@ inline READSTATUS READ(const uint8_t* DATA, size_t SIZE, SESSION& OUT) {
             case TAG::KEYPREFIX:
                 if (!T.EVENTS.empty()) T.EVENTS.back().PREFIX = static_cast<int32_t>(GET32(P));
                 break;
+            case TAG::SOUNDOPEN:
+                ONCLOCK = GET32(P + 12) == 0;
+                T.SOUNDONCLOCK = ONCLOCK;
+                break;
+            case TAG::SOUNDBLOCK: T.BLOCKS.push_back({LOAD64(P), GET32(P + 8)}); break;
             case TAG::FRAME:
                 T.PRESENTED = true;
                 T.HASH = LOAD64(P);
-                OUT.TURNS.emplace_back();
-                break;
+                return true;
         }
-        POS += 1 + N;
+        return false;
     }
-    const TURN& LAST = OUT.TURNS.back();
-    if (LAST.MODES.empty() && LAST.TIMERS.empty() && LAST.SEEDS.empty() && LAST.EVENTS.empty()) OUT.TURNS.pop_back();
+
+    std::unique_ptr<std::FILE, DETAIL::FILECLOSER> IN;
+    std::vector<uint8_t> BUFFER;  // a file's bytes being read
+    const uint8_t* DATA = nullptr;
+    size_t SIZE = 0;
+    size_t POS = 0;
+    READSTATUS STATE = READSTATUS::CANNOTOPEN;
+    bool CUT = false;
+    bool ENDED = false;
+    bool ONCLOCK = false;  // the last sound output opened pulled on the game's clock
+};
+
+namespace DETAIL {
+inline READSTATUS COLLECT(READER& IN, SESSION& OUT) {
+    OUT = SESSION{};
+    try {
+        for (TURN T; IN.NEXT(T);) {
+            OUT.SOUNDONCLOCK = OUT.SOUNDONCLOCK || T.SOUNDONCLOCK;
+            OUT.TURNS.push_back(std::move(T));
+        }
+    } catch (const std::bad_alloc&) {
+        OUT = SESSION{};
+        return READSTATUS::OUTOFMEMORY;
+    }
+    if (IN.STATUS() != READSTATUS::OK) {
+        OUT = SESSION{};
+        return IN.STATUS();
+    }
+    OUT.TRUNCATED = IN.TRUNCATED();
     return READSTATUS::OK;
 }
+}  // namespace DETAIL
 
-/// Reads a recording file into OUT.
+/// Parses SIZE bytes of a recording into OUT (which is replaced; emptied on
+/// failure). Every length is checked against what is left, so any byte
+/// string is safe to pass.
+inline READSTATUS READ(const uint8_t* DATA, size_t SIZE, SESSION& OUT) {
+    READER IN;
+    IN.OPEN(DATA, SIZE);
+    return DETAIL::COLLECT(IN, OUT);
+}
+
+/// Reads a recording file into OUT, every turn held in memory (a replay
+/// reads turn by turn with READER instead).
 inline READSTATUS READFILE(const std::string& FILE, SESSION& OUT) {
-    OUT = SESSION{};
-    std::unique_ptr<std::FILE, DETAIL::FILECLOSER> IN(std::fopen(FILE.c_str(), "rb"));
-    if (!IN) return READSTATUS::CANNOTOPEN;
-    std::vector<uint8_t> BYTES;
-    uint8_t CHUNK[1 << 16];
-    for (size_t N; (N = std::fread(CHUNK, 1, sizeof CHUNK, IN.get())) > 0;) BYTES.insert(BYTES.end(), CHUNK, CHUNK + N);
-    if (std::ferror(IN.get())) return READSTATUS::CANNOTOPEN;
-    return READ(BYTES.data(), BYTES.size(), OUT);
+    READER IN;
+    IN.OPEN(FILE);
+    return DETAIL::COLLECT(IN, OUT);
 }
 
 }  // namespace ORVEX::REPLAY

@@ -11,6 +11,7 @@
 #include "../common/RANDOM.h"
 #include "../common/REPLAY.h"
 #include "../common/TEXTEVENTS.h"
+#include "HEADLESSAUDIO.h"
 
 namespace ORVEX::HEADLESS {
 
@@ -28,6 +29,10 @@ const std::vector<std::pair<int32_t, int32_t>> DEFAULTMODES = {
 struct STATE {
     std::unique_ptr<gfx_image, IMAGEDELETER> SCREEN;
     std::deque<EVENT> QUEUE;
+    // Moves in QUEUE and the last one's position, so that a push need not
+    // search a long queue for where the next move starts.
+    size_t QUEUEDMOVES = 0;
+    std::pair<int32_t, int32_t> LASTMOVE{0, 0};
     bool WARPEVENTS = true;
     double CLOCK = 0.0;
     bool REALCLOCK = false;
@@ -60,13 +65,17 @@ struct STATE {
     // Replay: the recorded turn being played and how much of it was taken.
     bool REPLAYING = false;
     bool PASTEND = false;  // the recording has run out; the ordinary clock and queue are back
-    REPLAY::SESSION SESSION;
+    REPLAY::READER PLAYBACK;  // read turn by turn as the game plays them
+    REPLAY::TURN PLAYING;     // the turn being played, while HAVETURN
+    bool HAVETURN = false;
     int64_t RECORDEDFRAMES = 0;
     size_t TURN = 0;
     size_t TAKENMODES = 0;
     size_t TAKENTIMERS = 0;
     size_t TAKENSEEDS = 0;
     size_t TAKENEVENTS = 0;
+    size_t TAKENBLOCKS = 0;     // sound blocks mixed in this turn
+    int64_t PLAYEDBLOCKS = 0;   // and in the whole replay
     double LASTREADING = 0.0;
     int64_t PLAYED = 0;
     REPLAYRESULT RESULT;
@@ -79,12 +88,22 @@ STATE& S() {
     return STATEOBJECT;
 }
 
-// Position the next queued move starts from.
+bool ISMOVE(const EVENT& E) { return E.TYPE == static_cast<int32_t>(INPUTEVENT::MOUSEMOVE); }
+
+// Position the next queued move starts from: the last queued move's, or the
+// pointer's when none is waiting.
 std::pair<int32_t, int32_t> LASTQUEUEDPOSITION() {
-    for (auto IT = S().QUEUE.rbegin(); IT != S().QUEUE.rend(); ++IT) {
-        if (IT->TYPE == static_cast<int32_t>(INPUTEVENT::MOUSEMOVE)) return {IT->X, IT->Y};
-    }
-    return {S().POINTERX, S().POINTERY};
+    const auto& ST = S();
+    return ST.QUEUEDMOVES > 0 ? ST.LASTMOVE : std::pair{ST.POINTERX, ST.POINTERY};
+}
+
+// The first event waiting in the queue, taken out of it.
+EVENT TAKEQUEUED() {
+    auto& ST = S();
+    const EVENT E = ST.QUEUE.front();
+    ST.QUEUE.pop_front();
+    if (ISMOVE(E)) --ST.QUEUEDMOVES;
+    return E;
 }
 
 bool INREPLAY() { return S().REPLAYING && !S().PASTEND; }
@@ -92,7 +111,7 @@ bool INREPLAY() { return S().REPLAYING && !S().PASTEND; }
 // The recorded turn being played; null past the recording's last turn.
 const REPLAY::TURN* REPLAYTURN() {
     auto& ST = S();
-    return INREPLAY() && ST.TURN < ST.SESSION.TURNS.size() ? &ST.SESSION.TURNS[ST.TURN] : nullptr;
+    return INREPLAY() && ST.HAVETURN ? &ST.PLAYING : nullptr;
 }
 
 // Notes the first place where the replay leaves the recorded run.
@@ -117,6 +136,12 @@ void ENDREPLAYTURN(uint64_t HASH) {
     auto& ST = S();
     const REPLAY::TURN* T = REPLAYTURN();
     if (T && T->PRESENTED) {
+        // Blocks are mixed when the replayed clock readings reach them; the
+        // loop's last turn sleeps without reading the clock again, so what
+        // the recording holds beyond that is mixed now.
+        if (T->SOUNDONCLOCK) {
+            for (size_t N = ST.TAKENBLOCKS; N < T->BLOCKS.size(); ++N) PULLAUDIO(1);
+        }
         const std::pair<const char*, std::pair<size_t, size_t>> COUNTS[] = {
             {"screen modes", {ST.TAKENMODES, T->MODES.size()}},
             {"clock readings", {ST.TAKENTIMERS, T->TIMERS.size()}},
@@ -126,16 +151,21 @@ void ENDREPLAYTURN(uint64_t HASH) {
         for (const auto& [WHAT, N] : COUNTS) {
             if (N.first != N.second) DIVERGE(COUNTED(WHAT, N.first, N.second), T->HASH, HASH);
         }
+        if (T->SOUNDONCLOCK && ST.TAKENBLOCKS != T->BLOCKS.size()) {
+            DIVERGE(COUNTED("sound blocks", ST.TAKENBLOCKS, T->BLOCKS.size()), T->HASH, HASH);
+        }
         if (T->HASH != HASH) DIVERGE("the presented frame differs", T->HASH, HASH);
     } else {
-        DIVERGE("the recording ends after turn " + std::to_string(ST.RECORDEDFRAMES) + "; the game went on", 0, HASH);
+        const std::string ENDS = ST.PLAYBACK.STATUS() == REPLAY::READSTATUS::OK ? "ends" : "cannot be read";
+        DIVERGE("the recording " + ENDS + " after turn " + std::to_string(ST.TURN) + "; the game went on", 0, HASH);
         // from here on the game runs as without a replay, and is asked to end
         ST.PASTEND = true;
         ST.CLOCK = ST.LASTREADING;
         PUSHWINDOW(WINDOWEVENT::WINDOWCLOSE);
     }
     ++ST.TURN;
-    ST.TAKENMODES = ST.TAKENTIMERS = ST.TAKENSEEDS = ST.TAKENEVENTS = 0;
+    ST.TAKENMODES = ST.TAKENTIMERS = ST.TAKENSEEDS = ST.TAKENEVENTS = ST.TAKENBLOCKS = 0;
+    if (ST.HAVETURN) ST.HAVETURN = ST.PLAYBACK.NEXT(ST.PLAYING);
 }
 
 // A mode call against the recording: the pointer starts where it started then.
@@ -177,9 +207,18 @@ EVENT PADEVENT(INPUTEVENT KIND, int32_t PAD, int32_t CONTROL, int32_t VALUE) {
 
 }  // namespace
 
-void RESET() { S() = STATE{}; }
+void RESET() {
+    DETAIL::AUDIORESET();
+    S() = STATE{};
+}
 
-void PUSHEVENT(const ENGINE::EVENT& EVENT) { S().QUEUE.push_back(EVENT); }
+void PUSHEVENT(const ENGINE::EVENT& EVENT) {
+    auto& ST = S();
+    ST.QUEUE.push_back(EVENT);
+    if (!ISMOVE(EVENT)) return;
+    ++ST.QUEUEDMOVES;
+    ST.LASTMOVE = {EVENT.X, EVENT.Y};
+}
 
 void PUSHKEY(ENGINE::INPUTEVENT KIND, int32_t SCANCODE, int32_t ASCII) {
     EVENT E{};
@@ -260,7 +299,10 @@ size_t QUEUED() { return S().QUEUE.size(); }
 void WARPEVENTS(bool ON) { S().WARPEVENTS = ON; }
 
 double TIME() { return CLOCKNOW(); }
-void ADVANCE(double SECONDS) { S().CLOCK += SECONDS; }
+void ADVANCE(double SECONDS) {
+    S().CLOCK += SECONDS;
+    DETAIL::AUDIOCLOCK(CLOCKNOW());
+}
 void REALCLOCK(bool ON) {
     S().REALCLOCK = ON;
     S().EPOCH = std::chrono::steady_clock::now();
@@ -302,20 +344,61 @@ bool RECORD(const std::string& FILE) {
         ST.RECORDER.MODE({static_cast<int32_t>(ST.SCREEN->width), static_cast<int32_t>(ST.SCREEN->height),
                           ST.MODEFLAGS, ST.POINTERX, ST.POINTERY});
     }
+    int32_t RATE = 0, CHANNELS = 0, FRAMES = 0, THREADED = 0;
+    snd_format(&RATE, &CHANNELS, &FRAMES, &THREADED);
+    if (RATE != 0) ST.RECORDER.SOUNDOPEN(RATE, CHANNELS, FRAMES, THREADED != 0);
     return true;
 }
 
 bool STOPRECORDING() { return S().RECORDER.CLOSE(); }
 
+namespace DETAIL {
+
+void SOUNDOPENED(int32_t RATE, int32_t CHANNELS, int32_t FRAMES, bool THREADED) {
+    if (S().RECORDER.ISOPEN()) S().RECORDER.SOUNDOPEN(RATE, CHANNELS, FRAMES, THREADED);
+}
+
+// A mixed block against the recording: replays of sound mixed on the clock
+// mix the same blocks in the same turns.
+void SOUNDMIXED(const float* SAMPLES, int32_t FRAMES, int32_t CHANNELS) {
+    auto& ST = S();
+    const REPLAY::TURN* T = REPLAYTURN();
+    const bool COMPARE = T && T->SOUNDONCLOCK;
+    if (!ST.RECORDER.ISOPEN() && !COMPARE) return;
+    const auto N = static_cast<uint32_t>(FRAMES);
+    const uint64_t HASH = REPLAY::SOUNDHASH(SAMPLES, N, static_cast<uint32_t>(CHANNELS));
+    if (ST.RECORDER.ISOPEN()) ST.RECORDER.SOUNDBLOCK(HASH, N);
+    if (!COMPARE) return;
+    const size_t I = ST.TAKENBLOCKS++;
+    ++ST.PLAYEDBLOCKS;
+    if (I < T->BLOCKS.size() && (T->BLOCKS[I].HASH != HASH || T->BLOCKS[I].FRAMES != N)) {
+        DIVERGE("block " + std::to_string(ST.PLAYEDBLOCKS) + " of the mixed sound (the turn's " +
+                std::to_string(I + 1) + ") differs from the recorded one");
+    }
+}
+
+}  // namespace DETAIL
+
 bool REPLAY(const std::string& FILE) {
-    REPLAY::SESSION SESSION;
-    if (REPLAY::READFILE(FILE, SESSION) != REPLAY::READSTATUS::OK) return false;
+    // A first pass checks the whole file and counts its frames in the memory
+    // of one turn; the second plays it, a turn at a time.
+    int64_t FRAMES = 0;
+    REPLAY::READER PLAYBACK;
+    REPLAY::TURN FIRST;
+    if (PLAYBACK.OPEN(FILE) != REPLAY::READSTATUS::OK) return false;
+    while (PLAYBACK.NEXT(FIRST)) FRAMES += FIRST.PRESENTED ? 1 : 0;
+    if (PLAYBACK.STATUS() != REPLAY::READSTATUS::OK || PLAYBACK.OPEN(FILE) != REPLAY::READSTATUS::OK) return false;
+    const bool HAVETURN = PLAYBACK.NEXT(FIRST);
+    if (PLAYBACK.STATUS() != REPLAY::READSTATUS::OK) return false;
     auto& ST = S();
     ST.REPLAYING = true;
     ST.PASTEND = false;
-    ST.RECORDEDFRAMES = SESSION.FRAMES();
-    ST.SESSION = std::move(SESSION);
-    ST.TURN = ST.TAKENMODES = ST.TAKENTIMERS = ST.TAKENSEEDS = ST.TAKENEVENTS = 0;
+    ST.RECORDEDFRAMES = FRAMES;
+    ST.PLAYBACK = std::move(PLAYBACK);
+    ST.PLAYING = std::move(FIRST);
+    ST.HAVETURN = HAVETURN;
+    ST.TURN = ST.TAKENMODES = ST.TAKENTIMERS = ST.TAKENSEEDS = ST.TAKENEVENTS = ST.TAKENBLOCKS = 0;
+    ST.PLAYEDBLOCKS = 0;
     ST.LASTREADING = 0.0;
     ST.PLAYED = 0;
     ST.RESULT = REPLAYRESULT{};
@@ -394,7 +477,10 @@ void gfx_unlock(int32_t, int32_t) {
     }
     if (ST.CLOSEAFTER > 0 && ST.PRESENTS >= ST.CLOSEAFTER && !ST.CLOSEQUEUED) {
         ST.CLOSEQUEUED = true;
-        ORVEX::HEADLESS::PUSHWINDOW(ORVEX::ENGINE::WINDOWEVENT::WINDOWCLOSE);
+        // ahead of whatever is still waiting: the guard ends the game now
+        ORVEX::ENGINE::EVENT CLOSE{};
+        CLOSE.TYPE = static_cast<int32_t>(ORVEX::ENGINE::WINDOWEVENT::WINDOWCLOSE);
+        ST.QUEUE.push_front(CLOSE);
     }
 }
 
@@ -406,10 +492,11 @@ int32_t gfx_poll_event(ORVEX::ENGINE::EVENT* event) {
         if (!T || ST.TAKENEVENTS >= T->EVENTS.size()) return 0;
         *event = T->EVENTS[ST.TAKENEVENTS++];
     } else {
-        while (!ST.QUEUE.empty() && !ORVEX::HEADLESS::DELIVERABLE(ST.QUEUE.front())) ST.QUEUE.pop_front();
+        while (!ST.QUEUE.empty() && !ORVEX::HEADLESS::DELIVERABLE(ST.QUEUE.front())) {
+            (void)ORVEX::HEADLESS::TAKEQUEUED();
+        }
         if (ST.QUEUE.empty()) return 0;
-        *event = ST.QUEUE.front();
-        ST.QUEUE.pop_front();
+        *event = ORVEX::HEADLESS::TAKEQUEUED();
     }
     ORVEX::HEADLESS::APPLY(*event);
     if (ST.RECORDER.ISOPEN()) ST.RECORDER.EVENT(*event);
@@ -463,6 +550,7 @@ double sys_timer() {
     }
     const double NOW = ORVEX::HEADLESS::CLOCKNOW();
     if (ST.RECORDER.ISOPEN()) ST.RECORDER.TIMER(NOW);
+    ORVEX::HEADLESS::DETAIL::AUDIOCLOCK(NOW);
     return NOW;
 }
 
@@ -473,6 +561,7 @@ void sys_sleep(int32_t milliseconds, int32_t /*flag*/) {
     } else {
         S().CLOCK += milliseconds / 1000.0;
     }
+    ORVEX::HEADLESS::DETAIL::AUDIOCLOCK(ORVEX::HEADLESS::CLOCKNOW());
 }
 
 void sys_randomize(double seed, int32_t /*algorithm*/) {

@@ -31,7 +31,8 @@
 namespace ORVEX::HEADLESS {
 
 /// Back to the state of a fresh process: no screen mode, empty queue, clock
-/// at 0, pointer at (0, 0) and hidden, default mode list, no hooks.
+/// at 0, pointer at (0, 0) and hidden, default mode list, no hooks, no sound
+/// output.
 void RESET();
 
 // ---- Events ------------------------------------------------------------------
@@ -112,9 +113,9 @@ void REALCLOCK(bool ON);
 void ONPRESENT(std::function<void(int64_t TURN)> HOOK);
 /// Number of gfx_unlock calls since the mode was set.
 [[nodiscard]] int64_t PRESENTS();
-/// After this many presents a WINDOWCLOSE is queued once, so that a game
-/// that never ends by itself cannot hang a test; 0 turns the guard off.
-/// Default 100000.
+/// After this many presents a WINDOWCLOSE is queued once, ahead of any events
+/// still waiting, so that a game that never ends by itself cannot hang a
+/// test; 0 turns the guard off. Default 100000.
 void CLOSEAFTER(int64_t TURNS);
 
 // ---- Screen and window -----------------------------------------------------------
@@ -149,11 +150,44 @@ void SETMODES(std::vector<std::pair<int32_t, int32_t>> MODES);
 /// The seed of the last sys_randomize.
 [[nodiscard]] double SEED();
 
+// ---- Sound output --------------------------------------------------------------------------
+//
+// The output is memory. Pulls follow the clock: block k (0, 1, …) of the
+// output is mixed as soon as the clock reads at least (k + 1) × FRAMES / RATE
+// seconds past the moment the output was opened, checked whenever the clock
+// is read or moved (sys_timer, sys_sleep, ADVANCE). So a game's sound is as
+// deterministic as its frames:
+//
+//     ORVEX::AUDIO::OPEN();                        // 48000 Hz stereo, 512-frame blocks
+//     BOUNCE.PLAY();
+//     ORVEX::HEADLESS::ADVANCE(0.1);               // mixes the first 9 blocks
+//     std::vector<float> MIXED = ORVEX::HEADLESS::AUDIOSAMPLES();
+
+/// Makes the next snd_open fail, as a machine without a sound device would.
+void FAILNEXTAUDIO();
+/// When on, the next snd_open pulls from a thread of its own, one block per
+/// block's worth of real time, as a device does (for tests of threads); off
+/// by default.
+void AUDIOTHREAD(bool ON);
+/// Whether mixed samples are kept for AUDIOSAMPLES (on by default; a long run
+/// that does not look at them can turn it off).
+void KEEPAUDIO(bool ON);
+/// The samples kept since the output was opened (or since TAKEAUDIO),
+/// interleaved as pulled.
+[[nodiscard]] std::vector<float> AUDIOSAMPLES();
+/// The kept samples, leaving none kept.
+[[nodiscard]] std::vector<float> TAKEAUDIO();
+/// Frames pulled since the output was opened, kept or not.
+[[nodiscard]] int64_t AUDIOFRAMES();
+/// Pulls BLOCKS blocks now, whatever the clock says (not with AUDIOTHREAD).
+void PULLAUDIO(int64_t BLOCKS);
+
 // ---- Recording and replay ---------------------------------------------------------------
 //
 // A recording holds what a game takes from the platform (screen modes, clock
 // readings, seeds, the events it polls) turn by turn, with a hash of every
-// presented frame; docs/REPLAY.md describes the file. Sessions recorded with a
+// presented frame and, here, of every block of sound mixed; docs/REPLAY.md
+// describes the file. Sessions recorded with a
 // real window (ORVEX::SDLPLATFORM::RECORD) or here play back here:
 //
 //     ORVEX::HEADLESS::REPLAY("bug-report.orvexrec");
@@ -163,8 +197,9 @@ void SETMODES(std::vector<std::pair<int32_t, int32_t>> MODES);
 
 /// Starts writing the session to FILE, replacing it: from the next platform
 /// call on, every mode set, clock reading, seed, event taken and presented
-/// frame. Start before INITIALIZE; started later, the file begins with the
-/// current screen mode. False when the file cannot be created.
+/// frame, the sound output opened and every block mixed on the clock. Start
+/// before INITIALIZE; started later, the file begins with the current screen
+/// mode and sound output. False when the file cannot be created.
 bool RECORD(const std::string& FILE);
 /// Ends the recording and closes its file (RESET and the end of the process
 /// close it too). False when some part of it could not be written.
@@ -173,7 +208,10 @@ bool STOPRECORDING();
 /// gets the recorded clock readings, seeds and events (the queue of PUSH…
 /// calls waits until the recording has run out), the pointer starts where
 /// it started in the recorded session, and every presented frame is compared
-/// with the recorded hash. A game that keeps running after the last recorded
+/// with the recorded hash, and so is every block of sound when the recorded
+/// one was mixed on the clock (a recording made here without AUDIOTHREAD;
+/// a real device mixes on a clock of its own, and SDL recordings hold no
+/// sound). A game that keeps running after the last recorded
 /// turn is sent a WINDOWCLOSE. False, and no replay, when the file cannot be
 /// read or is no recording; a file cut short (a crashed session) plays up to
 /// its last complete record.
@@ -183,7 +221,8 @@ bool REPLAY(const std::string& FILE);
 struct REPLAYRESULT {
     /// The run left the recorded one: a frame hash differed, or the game asked
     /// for another mode or a different number of clock readings, seeds or
-    /// events than the recorded turn holds, or it ended early or ran on.
+    /// events than the recorded turn holds, or mixed other sound or another
+    /// number of sound blocks, or it ended early or ran on.
     bool DIVERGED = false;
     /// The first turn (1, 2, …) that differed; 0 when none did.
     int64_t TURN = 0;

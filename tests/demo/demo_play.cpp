@@ -12,10 +12,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "SCRATCH.h"
 
 // The demo itself, its entry point renamed so that a test can call it.
 #define main ORVEX_DEMO_MAIN
@@ -27,6 +28,8 @@ using ORVEX::ENGINE::INPUTEVENT;
 using ORVEX::ENGINE::WINDOWEVENT;
 
 namespace {
+
+[[maybe_unused]] const auto* const INFOLDER = testing::AddGlobalTestEnvironment(new ORVEXTEST::INDEMOFOLDER);
 
 // The ball as one frame of the demo's screen left it.
 struct FRAME {
@@ -443,6 +446,49 @@ TEST(Demo, CarriedBallFollowsThePointerStaysInsideAndFeelsNoGravity) {
     }
 }
 
+// A recording may carry any 32-bit move, and a clock may jump: the ball stays
+// inside the window, with no coordinate sum wrapping round on the way.
+TEST(Demo, DragsByThe32BitLimitsStopAtTheWalls) {
+    EXPECT_EQ(RUNDEMO([](size_t N) {
+                  GRAB(N, 5);
+                  const auto MOVE = [](int32_t D) {
+                      ENGINE::EVENT E{};
+                      E.TYPE = static_cast<int32_t>(INPUTEVENT::MOUSEMOVE);
+                      E.X = E.Y = E.DX = E.DY = D;
+                      H::PUSHEVENT(E);
+                  };
+                  if (N == 7) MOVE(INT32_MAX);
+                  if (N == 8) {
+                      EXPECT_EQ(LAST().RECT.X, 640 - LAST().RECT.W);
+                      EXPECT_EQ(LAST().RECT.Y, 480 - LAST().RECT.H);
+                      MOVE(INT32_MIN);
+                  }
+                  if (N == 9) {
+                      EXPECT_EQ(LAST().RECT.X, 0);
+                      EXPECT_EQ(LAST().RECT.Y, 0);
+                      CLOSE();
+                  }
+              }),
+              1);
+    EXPECT_EQ(FRAMES.size(), 10u);
+}
+
+TEST(Demo, ClockJumpToInfinityLandsTheFallingBallOnTheFloor) {
+    EXPECT_EQ(RUNDEMO([](size_t N) {
+                  if (N == 3) {
+                      EXPECT_GT(LAST().VELOCITY.Y, 0.0);
+                      H::ADVANCE(std::numeric_limits<double>::infinity());
+                  }
+                  if (N == 4) {
+                      EXPECT_EQ(std::isinf(LAST().ELAPSED), true);
+                      EXPECT_EQ(LAST().RECT.Y, 480 - LAST().RECT.H);  // fell infinitely far: onto the floor
+                      CLOSE();
+                  }
+              }),
+              1);
+    EXPECT_EQ(FRAMES.size(), 5u);
+}
+
 // ---- Endings ----------------------------------------------------------------------------------------------
 
 struct ENDING {
@@ -488,11 +534,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ENDING>& INFO) { return std::string(INFO.param.NAME); });
 
 TEST(Demo, F12SavesANumberedScreenshotOfTheScreen) {
-    // a folder of this process's own: builds tested side by side on one machine must not meet
-    const std::filesystem::path DIR =
-        std::filesystem::temp_directory_path() / ("orvex-demo-screenshots-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(DIR);
-    std::filesystem::create_directories(DIR);
+    static const ORVEXTEST::SCRATCHDIR SHOTS("orvex-demo-screenshots");
+    const std::filesystem::path& DIR = SHOTS.PATH();
     static std::vector<uint32_t> SHOWN;
     EXPECT_EQ(RUNDEMO([&DIR](size_t N) {
                   if (N == 5) {
@@ -515,14 +558,11 @@ TEST(Demo, F12SavesANumberedScreenshotOfTheScreen) {
         EXPECT_EQ(FIRST.PIXEL({static_cast<int32_t>(I * 37), 240}), SHOWN[I] | 0xFF000000u) << I;
     }
     EXPECT_TRUE(std::filesystem::exists(DIR / "screenshot-0002.png"));
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(DIR);
 }
 
 TEST(Demo, RunsOnWithoutItsPictures) {
-    const std::filesystem::path EMPTY = std::filesystem::temp_directory_path() / "orvex-demo-no-pictures";
-    std::filesystem::create_directories(EMPTY);
-    std::filesystem::current_path(EMPTY);
+    static const ORVEXTEST::SCRATCHDIR EMPTY("orvex-demo-no-pictures");
+    std::filesystem::current_path(EMPTY.PATH());
     EXPECT_EQ(RUNDEMO([](size_t N) {
                   if (N == 5) POINTAT(0, 0);
                   if (N == 6) PRESS();
