@@ -56,6 +56,7 @@ void ADDRESIZE();
 void ADDPNG();
 void ADDTRANSITIONS();
 void ADDTHREADS();  // the large operations on 1, 2 and 4 threads, and the scaling table
+void ADDSHAPES();
 void ADDTEXT();
 void ADDAUDIO();
 void ADDLOOP();  // last: it runs the engine's main loop, once per process

@@ -20,6 +20,8 @@
 #include "TRANSITIONS/TRANSITIONS.h"
 #include "GRAPHICS/IMAGE.h"
 #include "GRAPHICS/THREADS.h"
+#include "SHAPES/SHAPES.h"
+#include "SPRITES/SPRITES.h"
 #include "TEXT/FONT.h"
 #include "AUDIO/MIXER.h"
 #include "AUDIO/SOUND.h"

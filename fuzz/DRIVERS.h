@@ -264,12 +264,122 @@ inline void FILTERBLOCK(BYTES& B, GRAPHICS::BITMAP& BMP) {
     FILTERS[WHICH](FIRST, BW, BH, IMG->bpp, static_cast<int32_t>(IMG->pitch), PARAM);
 }
 
+// ---- Shapes and transformed sprites ----
+
+/// A position or size for the double forms: any of COORD's with a fraction,
+/// or a value the engine must refuse or clip (infinities, NaN, far out).
+inline double DOUBLECOORD(BYTES& B) {
+    static constexpr double ODD[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                     std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300, 1099511627777.0,
+                                     -2147483648.0, 2147483647.0, 0.5, -0.5, 1e-300, 4e18};
+    const uint8_t SEL = B.U8();
+    if (SEL < 200) return static_cast<double>(COORD(B)) + static_cast<double>(B.U8()) / 256.0;
+    return ODD[SEL % std::size(ODD)];
+}
+
+/// One shape of any kind on a canvas with a random pen, clip and mode.
+inline void SHAPEOP(BYTES& B, GRAPHICS::BITMAP& T) {
+    SHAPES::CANVAS C(T);
+    C.COLOR(B.U32());
+    C.METHOD(METHOD(B));
+    C.ANTIALIAS(B.U8() % 2 ? BOOLEAN::TRUE : BOOLEAN::FALSE);
+    C.THICKNESS(B.U8() % 4 ? static_cast<double>(B.U8() % 16) / 2.0 : DOUBLECOORD(B));
+    C.CAP(static_cast<SHAPES::LINECAP>(B.U8() % 4));
+    C.JOIN(static_cast<SHAPES::LINEJOIN>(B.U8() % 4));
+    C.MITERLIMIT(B.U8() % 4 ? 10.0 : DOUBLECOORD(B));
+    C.WINDING(static_cast<SHAPES::FILLRULE>(B.U8() % 3));
+    if (B.U8() % 4 == 0) C.CLIP(MATH::RECT{COORD(B), COORD(B), COORD(B), COORD(B)});
+    const uint8_t KIND = B.U8();
+    const bool WHOLE = KIND & 1;  // the integer forms
+    const auto I = [&B] { return COORD(B); };
+    const auto D = [&B] { return DOUBLECOORD(B); };
+    switch (KIND / 2 % 15) {
+        case 0: WHOLE ? C.POINT(I(), I()) : C.POINT(D(), D()); break;
+        case 1: WHOLE ? C.LINE(I(), I(), I(), I()) : C.LINE(D(), D(), D(), D()); break;
+        case 2: WHOLE ? C.RECTANGLE(I(), I(), I(), I()) : C.RECTANGLE(D(), D(), D(), D()); break;
+        case 3: WHOLE ? C.FILLRECTANGLE(I(), I(), I(), I()) : C.FILLRECTANGLE(D(), D(), D(), D()); break;
+        case 4: WHOLE ? C.ROUNDRECTANGLE(I(), I(), I(), I(), I()) : C.ROUNDRECTANGLE(D(), D(), D(), D(), D()); break;
+        case 5:
+            WHOLE ? C.FILLROUNDRECTANGLE(I(), I(), I(), I(), I()) : C.FILLROUNDRECTANGLE(D(), D(), D(), D(), D());
+            break;
+        case 6: WHOLE ? C.CIRCLE(I(), I(), I()) : C.CIRCLE(D(), D(), D()); break;
+        case 7: WHOLE ? C.FILLCIRCLE(I(), I(), I()) : C.FILLCIRCLE(D(), D(), D()); break;
+        case 8: WHOLE ? C.ELLIPSE(I(), I(), I(), I()) : C.ELLIPSE(D(), D(), D(), D()); break;
+        case 9: WHOLE ? C.FILLELLIPSE(I(), I(), I(), I()) : C.FILLELLIPSE(D(), D(), D(), D()); break;
+        case 10: WHOLE ? C.ARC(I(), I(), I(), I(), D(), D()) : C.ARC(D(), D(), D(), D(), D(), D()); break;
+        case 11: WHOLE ? C.PIE(I(), I(), I(), I(), D(), D()) : C.PIE(D(), D(), D(), D(), D(), D()); break;
+        case 12: WHOLE ? C.FILLPIE(I(), I(), I(), I(), D(), D()) : C.FILLPIE(D(), D(), D(), D(), D(), D()); break;
+        default: {
+            const int32_t N = B.U8() % 40 - 2;  // -2 to 37 points
+            const int32_t KEEP = N < 0 ? 0 : N;
+            std::vector<MATH::POINT> IP(static_cast<size_t>(KEEP));
+            std::vector<MATH::POINTF> FP(static_cast<size_t>(KEEP));
+            for (int32_t K = 0; K < KEEP; ++K) {
+                if (WHOLE) {
+                    IP[static_cast<size_t>(K)] = {I(), I()};
+                } else {
+                    FP[static_cast<size_t>(K)] = {D(), D()};
+                }
+            }
+            const bool OUTLINE = B.U8() % 2;
+            const bool OPEN = KIND / 2 % 15 == 13;
+            if (WHOLE) {
+                const MATH::POINT* P = N < 0 ? nullptr : IP.data();
+                OPEN ? C.POLYLINE(P, N) : (OUTLINE ? C.POLYGON(P, N) : C.FILLPOLYGON(P, N));
+            } else {
+                const MATH::POINTF* P = N < 0 ? nullptr : FP.data();
+                OPEN ? C.POLYLINE(P, N) : (OUTLINE ? C.POLYGON(P, N) : C.FILLPOLYGON(P, N));
+            }
+            break;
+        }
+    }
+}
+
+/// A frame of one bitmap drawn transformed onto another (or the screen),
+/// sometimes through a sheet and an animation of frame numbers.
+inline void SPRITEOP(BYTES& B, const GRAPHICS::BITMAP& S, GRAPHICS::BITMAP& T) {
+    SPRITES::SPRITE SP(S);
+    if (B.U8() % 2) {
+        SPRITES::SPRITESHEET SHEET(S);
+        if (B.U8() % 2) {
+            SHEET.GRID(SIZEVALUE(B), SIZEVALUE(B), COORD(B) % 8, COORD(B) % 8);
+        } else {
+            SHEET.ADDFRAME(MATH::RECT{COORD(B), COORD(B), COORD(B), COORD(B)}, "frame");
+        }
+        SPRITES::FRAMEANIMATION ANIM;
+        if (B.U8() % 2) {
+            ANIM.RANGE(COORD(B), COORD(B));
+        } else {
+            ANIM.FRAMES({COORD(B), COORD(B), 1});
+        }
+        ANIM.PLAY(DOUBLECOORD(B), static_cast<EFFECT::EASING>(B.U8() % 20), B.U8() % 2 ? BOOLEAN::TRUE : BOOLEAN::FALSE);
+        SP.FRAME(SHEET, ANIM.FRAME());
+    } else if (B.U8() % 2) {
+        SP.FRAME(MATH::RECT{COORD(B), COORD(B), COORD(B), COORD(B)});
+    }
+    SP.PIVOT({DOUBLECOORD(B), DOUBLECOORD(B)});
+    SP.ANGLE(DOUBLECOORD(B));
+    SP.SCALEX(B.U8() % 4 ? static_cast<double>(static_cast<int8_t>(B.U8())) / 16.0 : DOUBLECOORD(B));
+    SP.SCALEY(B.U8() % 4 ? static_cast<double>(static_cast<int8_t>(B.U8())) / 16.0 : DOUBLECOORD(B));
+    SP.FILTER(static_cast<SPRITES::SAMPLING>(B.U8() % 3));
+    SP.OPACITY(B.U8());
+    SP.METHOD(METHOD(B));
+    SP.MASKED(B.U8() % 2 ? BOOLEAN::TRUE : BOOLEAN::FALSE);
+    const double X = DOUBLECOORD(B), Y = DOUBLECOORD(B);
+    if (B.U8() % 8 == 0) {
+        SP.DRAWTO(nullptr, X, Y);
+    } else {
+        SP.DRAWTO(T, X, Y);
+    }
+}
+
 }  // namespace DETAIL
 
 /// Reads operations from the bytes until they run out (at most 64), each on
 /// one of four bitmaps: create, copy, crop, resize, filter, draw onto each
 /// other or the screen, raw blits, hit tests, opacity and preserved alpha in
-/// any order, pixel access, assignment and hand-over of buffers.
+/// any order, pixel access, assignment and hand-over of buffers, shapes and
+/// transformed sprites.
 inline bool RUNOPS(const uint8_t* DATA, size_t SIZE) {
     using namespace GRAPHICS;
     ENSURESCREEN();
@@ -278,7 +388,7 @@ inline bool RUNOPS(const uint8_t* DATA, size_t SIZE) {
     const auto PICK = [&B, &SLOT]() -> BITMAP& { return SLOT[B.U8() % DETAIL::SLOTS]; };
     bool GOOD = true;
     for (int OP = 0; OP < 64 && !B.EMPTY(); ++OP) {
-        switch (B.U8() % 18) {
+        switch (B.U8() % 21) {
             case 0: {
                 BITMAP& T = PICK();
                 const int32_t W = SIZEVALUE(B), H = SIZEVALUE(B);
@@ -389,6 +499,14 @@ inline bool RUNOPS(const uint8_t* DATA, size_t SIZE) {
                 const int32_t X = COORD(B), Y = COORD(B), W = SIZEVALUE(B), H = SIZEVALUE(B);
                 const BITMAP MADE(T, X, Y, W, H);
                 GOOD &= CONSISTENT(MADE);
+                break;
+            }
+            // shapes and transformed sprites
+            case 18:
+            case 19: DETAIL::SHAPEOP(B, PICK()); break;
+            case 20: {
+                const BITMAP& S = PICK();
+                DETAIL::SPRITEOP(B, S, PICK());
                 break;
             }
             default: break;
