@@ -5,6 +5,7 @@
 
 #include <ORVEX.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -31,13 +32,26 @@ namespace DETAIL {
 
 inline uint32_t CLAMPED(int32_t V) { return static_cast<uint32_t>(V < 0 ? 0 : (V > 255 ? 255 : V)); }
 
-inline IMAGE PICTURE(int32_t W, int32_t H, uint32_t SEED, bool SOURCE) {
+// Alpha of a pixel at (X, Y) of a tile of round sprites: 255 inside, 0
+// outside, a ramp over the four pixels of the edge.
+inline uint32_t SPRITEALPHA(int32_t X, int32_t Y) {
+    const double R = std::hypot((X & 63) - 31.5, (Y & 63) - 31.5);
+    return R <= 24 ? 255u : R >= 28 ? 0u : static_cast<uint32_t>((28 - R) * 63.75);
+}
+
+inline IMAGE PICTURE(int32_t W, int32_t H, uint32_t SEED, bool SOURCE, bool SPRITES) {
     NEEDSCREEN();
     IMAGE img(gfx_image_create(W, H, 0, 32, 0));
     std::mt19937 r(SEED);
     for (int32_t y = 0; y < H; ++y) {
         uint32_t* row = ROW(img.get(), y);
         for (int32_t x = 0; x < W; ++x) {
+            if (SPRITES) {
+                const uint32_t a = SPRITEALPHA(x, y);
+                const uint32_t colour = CLAMPED(x * 255 / W) << 16 | CLAMPED(y * 255 / H) << 8 | 0x55u;
+                row[x] = a == 0 ? 0x00FF00FFu : (a << 24 | colour);
+                continue;
+            }
             const int32_t noise = static_cast<int32_t>(r() % 32) - 16;
             const uint32_t red = CLAMPED(x * 255 / W + noise);
             const uint32_t green = CLAMPED(y * 255 / H - noise);
@@ -56,11 +70,22 @@ inline IMAGE PICTURE(int32_t W, int32_t H, uint32_t SEED, bool SOURCE) {
 
 }  // namespace DETAIL
 
-/// A source picture: colour gradients with noise, and alpha that is 0 on a
-/// fifth of the pixels, 255 on another fifth and anything between on the
-/// rest; one pixel in sixteen is the mask colour.
-inline IMAGE SOURCEPICTURE(int32_t W, int32_t H, uint32_t SEED = 1) { return DETAIL::PICTURE(W, H, SEED, true); }
+/// What a source picture holds. RANDOM: colour gradients with noise, and
+/// alpha that is 0 on a fifth of the pixels, 255 on another fifth and
+/// anything between on the rest, pixel by pixel; one pixel in sixteen is the
+/// mask colour (the worst case for loops that branch per pixel). SPRITES:
+/// the same colours in 64 x 64 tiles each holding a round sprite: opaque
+/// inside, a few pixels of soft edge, and transparent mask-colour pixels
+/// around it, in runs as game pictures have them.
+enum class CONTENT { RANDOM, SPRITES };
+
+/// A source picture; the same seed gives the same picture.
+inline IMAGE SOURCEPICTURE(int32_t W, int32_t H, uint32_t SEED = 1, CONTENT C = CONTENT::RANDOM) {
+    return DETAIL::PICTURE(W, H, SEED, true, C == CONTENT::SPRITES);
+}
 /// A destination picture: opaque, different gradients and noise.
-inline IMAGE TARGETPICTURE(int32_t W, int32_t H, uint32_t SEED = 2) { return DETAIL::PICTURE(W, H, SEED, false); }
+inline IMAGE TARGETPICTURE(int32_t W, int32_t H, uint32_t SEED = 2) {
+    return DETAIL::PICTURE(W, H, SEED, false, false);
+}
 
 }  // namespace ORVEXBENCH

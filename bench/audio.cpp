@@ -84,13 +84,13 @@ void REGISTER(const std::string& NAME, int64_t FRAMES, std::function<void(benchm
 
 // The practical limit: one straight loop per voice over the block, then the
 // saturation pass, built for the same processors as the engine's loops.
-ORVEX_CLONES void PLAINMIX(float* __restrict OUT, const float* __restrict IN, int32_t N, float GL, float GR) {
+ORVEX_KERNEL(PLAINMIX, (float* __restrict OUT, const float* __restrict IN, int32_t N, float GL, float GR), (OUT, IN, N, GL, GR)) {
     for (int32_t I = 0; I < N; ++I) {
         OUT[2 * I] += IN[2 * I] * GL;
         OUT[2 * I + 1] += IN[2 * I + 1] * GR;
     }
 }
-ORVEX_CLONES void PLAINCLAMP(float* OUT, int32_t N) {
+ORVEX_KERNEL(PLAINCLAMP, (float* OUT, int32_t N), (OUT, N)) {
     for (int32_t I = 0; I < N; ++I) OUT[I] = std::min(std::max(OUT[I], -1.0f), 1.0f);
 }
 

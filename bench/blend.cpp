@@ -1,8 +1,13 @@
 // DRAWTO in each of the thirty blend modes against the same blend function
-// called through a pointer for every pixel.
+// called through a pointer for every pixel, and against memcpy of the same
+// rows (what bounds a blit that reads two pictures and writes one).
 #include <ORVEX.h>
 
+#include <cstring>
 #include <iterator>
+#include <string>
+
+#include "../engine/GRAPHICS/BLENDMODES.h"
 
 #include "BENCH.h"
 
@@ -20,39 +25,11 @@ struct MODE {
     gfx_blend_proc PROC;
 };
 
-const MODE MODES[] = {
-    {"TRANSPARENT", RASTEROP::TRANSPARENT, BLENDER::TRANSPARENT},
-    {"NORMAL", RASTEROP::NORMAL, BLENDER::NORMAL},
-    {"MULTIPLY", RASTEROP::MULTIPLY, BLENDER::MULTIPLY},
-    {"SCREEN", RASTEROP::SCREEN, BLENDER::SCREEN},
-    {"DARKEN", RASTEROP::DARKEN, BLENDER::DARKEN},
-    {"LIGHTEN", RASTEROP::LIGHTEN, BLENDER::LIGHTEN},
-    {"DIFFERENCE", RASTEROP::DIFFERENCE, BLENDER::DIFFERENCE},
-    {"EXCLUSION", RASTEROP::EXCLUSION, BLENDER::EXCLUSION},
-    {"NEGATION", RASTEROP::NEGATION, BLENDER::NEGATION},
-    {"INTERPOLATION", RASTEROP::INTERPOLATION, BLENDER::INTERPOLATION},
-    {"STAMP", RASTEROP::STAMP, BLENDER::STAMP},
-    {"AVERAGE", RASTEROP::AVERAGE, BLENDER::AVERAGE},
-    {"OVERLAY", RASTEROP::OVERLAY, BLENDER::OVERLAY},
-    {"HARDLIGHT", RASTEROP::HARDLIGHT, BLENDER::HARDLIGHT},
-    {"SOFTLIGHT", RASTEROP::SOFTLIGHT, BLENDER::SOFTLIGHT},
-    {"COLORDODGE", RASTEROP::COLORDODGE, BLENDER::COLORDODGE},
-    {"INVCOLORDODGE", RASTEROP::INVCOLORDODGE, BLENDER::INVCOLORDODGE},
-    {"SOFTDODGE", RASTEROP::SOFTDODGE, BLENDER::SOFTDODGE},
-    {"COLORBURN", RASTEROP::COLORBURN, BLENDER::COLORBURN},
-    {"INVCOLORBURN", RASTEROP::INVCOLORBURN, BLENDER::INVCOLORBURN},
-    {"SOFTBURN", RASTEROP::SOFTBURN, BLENDER::SOFTBURN},
-    {"REFLECT", RASTEROP::REFLECT, BLENDER::REFLECT},
-    {"GLOW", RASTEROP::GLOW, BLENDER::GLOW},
-    {"FREEZE", RASTEROP::FREEZE, BLENDER::FREEZE},
-    {"HEAT", RASTEROP::HEAT, BLENDER::HEAT},
-    {"ADDITIVE", RASTEROP::ADDITIVE, BLENDER::ADDITIVE},
-    {"SUBTRACTIVE", RASTEROP::SUBTRACTIVE, BLENDER::SUBTRACTIVE},
-    {"RED", RASTEROP::RED, BLENDER::RED},
-    {"GREEN", RASTEROP::GREEN, BLENDER::GREEN},
-    {"BLUE", RASTEROP::BLUE, BLENDER::BLUE},
-};
-static_assert(std::size(MODES) == 30);
+// The thirty modes, from the engine's one list of them.
+MODE MODEAT(size_t I) {
+    return {BLENDER::BLENDMODENAMES[I], static_cast<RASTEROP>(BLENDER::FIRSTBLENDMODE + static_cast<int32_t>(I)),
+            BLENDER::BLENDCALLBACKS[I]};
+}
 
 // Read through a volatile so that the peer's loop cannot know the function
 // and has to call it for every pixel, as a plain blit with a callback does.
@@ -68,31 +45,62 @@ void CALLBACKLOOP(gfx_image* DST, gfx_image* SRC, void* PARAM) {
     benchmark::ClobberMemory();
 }
 
+void ENGINEBLEND(const std::string& NAME, const PICTURESIZE& S, const MODE& M, const std::string& WHO = "orvex",
+                 SETTING SET = {}, CONTENT C = CONTENT::RANDOM) {
+    ADD(NAME, S, WHO, SET, [S, M, C](benchmark::State& STATE) {
+        IMAGE src = SOURCEPICTURE(S.W, S.H, 1, C);
+        IMAGE dst = TARGETPICTURE(S.W, S.H);
+        BITMAP bmp(src.get());
+        for (auto _ : STATE) {
+            bmp.DRAWTO(dst.get(), 0, 0, 0, 0, 0, 0, M.OP, nullptr, nullptr);
+            benchmark::ClobberMemory();
+        }
+        COUNTPIXELS(STATE, S);
+    });
+}
+
+void CALLBACKPEER(const std::string& NAME, const PICTURESIZE& S, const MODE& M) {
+    ADD(NAME, S, "callback", [S, M](benchmark::State& STATE) {
+        IMAGE src = SOURCEPICTURE(S.W, S.H);
+        IMAGE dst = TARGETPICTURE(S.W, S.H);
+        int32_t bpp = 4;
+        PEERPROC = M.PROC;
+        for (auto _ : STATE) CALLBACKLOOP(dst.get(), src.get(), &bpp);
+        COUNTPIXELS(STATE, S);
+    });
+}
+
+void MEMCPYROWSPEER(const std::string& NAME, const PICTURESIZE& S) {
+    ADD(NAME, S, "memcpy", [S](benchmark::State& STATE) {
+        IMAGE src = SOURCEPICTURE(S.W, S.H);
+        IMAGE dst = TARGETPICTURE(S.W, S.H);
+        const size_t bytes = size_t{src->width} * 4;
+        for (auto _ : STATE) {
+            for (uint32_t y = 0; y < src->height; ++y) {
+                std::memcpy(ORVEX::PLATFORM::IMAGEROW(dst.get(), y), ORVEX::PLATFORM::IMAGEROW(src.get(), y), bytes);
+            }
+            benchmark::ClobberMemory();
+        }
+        COUNTPIXELS(STATE, S);
+    });
+}
+
 }  // namespace
 
 void ADDBLENDS() {
     for (const PICTURESIZE& s : SIZES) {
-        for (const MODE& m : MODES) {
+        for (size_t i = 0; i < std::size(BLENDER::BLENDMODENAMES); ++i) {
+            const MODE m = MODEAT(i);
             const std::string name = std::string("blend_") + m.NAME;
-            ADD(name, s, "orvex", [s, m](benchmark::State& STATE) {
-                IMAGE src = SOURCEPICTURE(s.W, s.H);
-                IMAGE dst = TARGETPICTURE(s.W, s.H);
-                BITMAP bmp(src.get());
-                for (auto _ : STATE) {
-                    bmp.DRAWTO(dst.get(), 0, 0, 0, 0, 0, 0, m.OP, nullptr, nullptr);
-                    benchmark::ClobberMemory();
-                }
-                COUNTPIXELS(STATE, s);
-            });
-            ADD(name, s, "callback", [s, m](benchmark::State& STATE) {
-                IMAGE src = SOURCEPICTURE(s.W, s.H);
-                IMAGE dst = TARGETPICTURE(s.W, s.H);
-                int32_t bpp = 4;
-                PEERPROC = m.PROC;
-                for (auto _ : STATE) CALLBACKLOOP(dst.get(), src.get(), &bpp);
-                COUNTPIXELS(STATE, s);
-            });
+            ENGINEBLEND(name, s, m);
+            CALLBACKPEER(name, s, m);
+            MEMCPYROWSPEER(name, s);
         }
+        const MODE normal = MODEAT(static_cast<size_t>(static_cast<int32_t>(RASTEROP::NORMAL) - BLENDER::FIRSTBLENDMODE));
+        ENGINEBLEND("blend_NORMAL_sprites", s, normal, "orvex", {}, CONTENT::SPRITES);
+        MEMCPYROWSPEER("blend_NORMAL_sprites", s);
+        ENGINEBLEND("blend_NORMAL_portable", s, normal, "orvex", {1, SETTING::BUILD::PORTABLE});
+        ENGINEBLEND("blend_NORMAL_portable", s, normal, "avx2", {1, SETTING::BUILD::AVX2});
     }
 }
 

@@ -4,6 +4,8 @@
 #include <ORVEX.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "BENCH.h"
 
@@ -121,8 +123,78 @@ void ADDIMAGEOPS() {
     }
 }
 
-void ADDTRANSITIONS() {
-    static const EFFECTCASE EFFECTS[] = {
+namespace {
+
+const EFFECTCASE* EFFECTNAMED(const char* NAME);
+
+const FILTERCASE THREADFILTERS[] = {
+    {"grayscale", BITMAPFILTER::GRAYSCALE, 0}, {"brightness", BITMAPFILTER::BRIGHTNESS, 20},
+    {"contrast", BITMAPFILTER::CONTRAST, 30},  {"coloroffset", BITMAPFILTER::COLOROFFSET, 0},
+    {"invertfilter", BITMAPFILTER::INVERT, 0}, {"flip", BITMAPFILTER::FLIP, 3},
+};
+
+// A full-picture blit with a raster code or a blend mode (DRAWTO).
+void BLITBENCH(benchmark::State& STATE, const PICTURESIZE& S, ORVEX::GRAPHICS::RASTEROP OP, CONTENT C) {
+    IMAGE src = SOURCEPICTURE(S.W, S.H, 1, C);
+    IMAGE dst = TARGETPICTURE(S.W, S.H);
+    BITMAP bmp(src.get());
+    for (auto _ : STATE) {
+        bmp.DRAWTO(dst.get(), 0, 0, 0, 0, 0, 0, OP, nullptr, nullptr);
+        benchmark::ClobberMemory();
+    }
+    COUNTPIXELS(STATE, S);
+}
+
+using ORVEX::GRAPHICS::RASTEROP;
+
+// One large operation on 4, 2 and 1 threads, and memcpy of the same
+// picture on one core: CASE_threads/SIZE/orvex (4 threads), /2t, /1t, /memcpy.
+void ON124(const std::string& CASE, const PICTURESIZE& S, const std::function<void(benchmark::State&)>& BODY) {
+    const std::string NAME = CASE + "_threads";
+    ADD(NAME, S, "orvex", SETTING{4}, BODY);
+    ADD(NAME, S, "2t", SETTING{2}, BODY);
+    ADD(NAME, S, "1t", SETTING{1}, BODY);
+    ADDPEER(NAME, S);
+}
+
+}  // namespace
+
+void ADDTHREADS() {
+    const char* EFFECTNAMES[] = {"zoom", "stripes", "vstripes", "slide", "fade_transition"};
+    for (const PICTURESIZE& s : LARGESIZES) {
+        for (const char* e : EFFECTNAMES) {
+            const EFFECTCASE* effect = EFFECTNAMED(e);
+            ON124(e, s, [s, effect](benchmark::State& STATE) { EFFECTBENCH(STATE, s, *effect); });
+        }
+        for (const FILTERCASE& f : THREADFILTERS) {
+            ON124(f.NAME, s, [s, &f](benchmark::State& STATE) { FILTERBENCH(STATE, s, f); });
+        }
+        ON124("alpha", s, [s](benchmark::State& STATE) { BLITBENCH(STATE, s, RASTEROP::ALPHA, CONTENT::RANDOM); });
+        ON124("blend_NORMAL", s,
+              [s](benchmark::State& STATE) { BLITBENCH(STATE, s, RASTEROP::NORMAL, CONTENT::RANDOM); });
+        ON124("copy", s, [s](benchmark::State& STATE) { BLITBENCH(STATE, s, RASTEROP::PSET, CONTENT::RANDOM); });
+    }
+    // what a resolution costs: scale_OP/SIZE/1t, 2t, 4t
+    for (const PICTURESIZE& s : SCALESIZES) {
+        for (const int32_t t : {1, 2, 4}) {
+            const std::string who = std::to_string(t) + "t";
+            ADD("scale_copy", s, who, SETTING{t},
+                [s](benchmark::State& STATE) { BLITBENCH(STATE, s, RASTEROP::PSET, CONTENT::RANDOM); });
+            ADD("scale_alpha", s, who, SETTING{t},
+                [s](benchmark::State& STATE) { BLITBENCH(STATE, s, RASTEROP::ALPHA, CONTENT::SPRITES); });
+            ADD("scale_blend_NORMAL", s, who, SETTING{t},
+                [s](benchmark::State& STATE) { BLITBENCH(STATE, s, RASTEROP::NORMAL, CONTENT::SPRITES); });
+            ADD("scale_grayscale", s, who, SETTING{t},
+                [s](benchmark::State& STATE) { FILTERBENCH(STATE, s, THREADFILTERS[0]); });
+            ADD("scale_fade_transition", s, who, SETTING{t},
+                [s](benchmark::State& STATE) { EFFECTBENCH(STATE, s, *EFFECTNAMED("fade_transition")); });
+        }
+    }
+}
+
+namespace {
+
+const EFFECTCASE EFFECTS[] = {
         {"zoom", TRANSITION::ZOOMINEFFECT::INIT, TRANSITION::ZOOMINEFFECT::ONPAINT, &TRANSITION::ZOOMINEFFECT::ANIM},
         {"stripes", TRANSITION::HSTRIPESEFFECT::INIT, TRANSITION::HSTRIPESEFFECT::ONPAINT,
          &TRANSITION::HSTRIPESEFFECT::ANIM},
@@ -132,7 +204,18 @@ void ADDTRANSITIONS() {
          &TRANSITION::SLIDEINEFFECT::ANIM},
         {"fade_transition", TRANSITION::FADEEFFECT::INIT, TRANSITION::FADEEFFECT::ONPAINT,
          &TRANSITION::FADEEFFECT::ANIM},
-    };
+};
+
+const EFFECTCASE* EFFECTNAMED(const char* NAME) {
+    for (const EFFECTCASE& e : EFFECTS) {
+        if (std::string(e.NAME) == NAME) return &e;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void ADDTRANSITIONS() {
     for (const PICTURESIZE& s : SIZES) {
         for (const EFFECTCASE& e : EFFECTS) {
             ADD(e.NAME, s, "orvex", [s, &e](benchmark::State& STATE) { EFFECTBENCH(STATE, s, e); });

@@ -3,6 +3,8 @@
 // which can run only once per process, comes last.
 #include <orvex/HEADLESS.h>
 
+#include "../engine/GRAPHICS/CPU.h"
+
 #include <chrono>
 #include <cstring>
 
@@ -31,9 +33,23 @@ void WARMUP() {
 
 void ADD(const std::string& CASE, const PICTURESIZE& SIZE, const std::string& WHO,
          std::function<void(benchmark::State&)> BODY) {
-    benchmark::RegisterBenchmark((CASE + "/" + SIZE.NAME + "/" + WHO).c_str(), [BODY = std::move(BODY)](
+    ADD(CASE, SIZE, WHO, SETTING{}, std::move(BODY));
+}
+
+void ADD(const std::string& CASE, const PICTURESIZE& SIZE, const std::string& WHO, SETTING SET,
+         std::function<void(benchmark::State&)> BODY) {
+    namespace CPU = ORVEX::GRAPHICS::CPU;
+    // a build the processor lacks has nothing to show
+    if (SET.ON == SETTING::BUILD::AVX2 && CPU::DETECTED() < CPU::ISA::AVX2) return;
+    benchmark::RegisterBenchmark((CASE + "/" + SIZE.NAME + "/" + WHO).c_str(), [SET, BODY = std::move(BODY)](
                                                                                    benchmark::State& STATE) {
+        ORVEX::GRAPHICS::THREADS(SET.THREADS);
+        CPU::USE(SET.ON == SETTING::BUILD::PORTABLE ? CPU::ISA::PORTABLE
+                 : SET.ON == SETTING::BUILD::AVX2   ? CPU::ISA::AVX2
+                                                    : CPU::ISA::AVX512);
         BODY(STATE);
+        CPU::USE(CPU::ISA::AVX512);
+        ORVEX::GRAPHICS::THREADS(1);
     })->Unit(benchmark::kMicrosecond);
 }
 
@@ -44,6 +60,7 @@ void COUNTPIXELS(benchmark::State& STATE, const PICTURESIZE& SIZE) {
 }  // namespace ORVEXBENCH
 
 int main(int argc, char** argv) {
+    ORVEX::GRAPHICS::THREADS(1);  // one core, unless a measurement says otherwise
     ORVEX::HEADLESS::RESET();
     ORVEXBENCH::ADDRASTER();
     ORVEXBENCH::ADDBLENDS();
@@ -51,6 +68,7 @@ int main(int argc, char** argv) {
     ORVEXBENCH::ADDRESIZE();
     ORVEXBENCH::ADDPNG();
     ORVEXBENCH::ADDTRANSITIONS();
+    ORVEXBENCH::ADDTHREADS();
     ORVEXBENCH::ADDSHAPES();
     ORVEXBENCH::ADDTEXT();
     ORVEXBENCH::ADDAUDIO();

@@ -15,7 +15,7 @@ namespace {
 struct PAIR {
     IMAGE SRC;
     IMAGE DST;
-    explicit PAIR(const PICTURESIZE& S) : SRC(SOURCEPICTURE(S.W, S.H)), DST(TARGETPICTURE(S.W, S.H)) {}
+    PAIR(const PICTURESIZE& S, CONTENT C) : SRC(SOURCEPICTURE(S.W, S.H, 1, C)), DST(TARGETPICTURE(S.W, S.H)) {}
 };
 
 void MEMCPYROWS(gfx_image* DST, gfx_image* SRC) {
@@ -26,9 +26,10 @@ void MEMCPYROWS(gfx_image* DST, gfx_image* SRC) {
     benchmark::ClobberMemory();
 }
 
-void ENGINE(const std::string& CASE, const PICTURESIZE& S, int32_t CODE, int32_t ALPHA) {
-    ADD(CASE, S, "orvex", [S, CODE, ALPHA](benchmark::State& STATE) {
-        PAIR p(S);
+void ENGINE(const std::string& CASE, const PICTURESIZE& S, int32_t CODE, int32_t ALPHA,
+            CONTENT C = CONTENT::RANDOM, const std::string& WHO = "orvex", SETTING SET = {}) {
+    ADD(CASE, S, WHO, SET, [S, CODE, ALPHA, C](benchmark::State& STATE) {
+        PAIR p(S, C);
         for (auto _ : STATE) {
             gfx_put(p.DST.get(), 0, 0, p.SRC.get(), 0, 0, S.W - 1, S.H - 1, CODE, ALPHA, nullptr, nullptr);
             benchmark::ClobberMemory();
@@ -39,7 +40,7 @@ void ENGINE(const std::string& CASE, const PICTURESIZE& S, int32_t CODE, int32_t
 
 void MEMCPYPEER(const std::string& CASE, const PICTURESIZE& S) {
     ADD(CASE, S, "memcpy", [S](benchmark::State& STATE) {
-        PAIR p(S);
+        PAIR p(S, CONTENT::RANDOM);
         for (auto _ : STATE) MEMCPYROWS(p.DST.get(), p.SRC.get());
         COUNTPIXELS(STATE, S);
     });
@@ -58,13 +59,16 @@ struct SDLSURFACE {
     SDLSURFACE& operator=(const SDLSURFACE&) = delete;
 };
 
-enum class SDLBLIT { COLORKEY, BLEND, ALPHAMOD };
+// COLORKEYRGB: the colour key on a source taken as RGB888, which SDL2 blits
+// faster and which is as faithful for code 0 (the alpha byte is cleared).
+enum class SDLBLIT { COLORKEY, COLORKEYRGB, BLEND, ALPHAMOD };
 
-void SDLPEER(const std::string& CASE, const PICTURESIZE& S, SDLBLIT KIND) {
-    ADD(CASE, S, "sdl", [S, KIND](benchmark::State& STATE) {
-        PAIR p(S);
+void SDLPEER(const std::string& CASE, const PICTURESIZE& S, SDLBLIT KIND, CONTENT C = CONTENT::RANDOM) {
+    ADD(CASE, S, KIND == SDLBLIT::COLORKEYRGB ? "sdl_rgb888" : "sdl", [S, KIND, C](benchmark::State& STATE) {
+        PAIR p(S, C);
         // constant alpha: the source's own alpha is not used, as under code 9
-        SDLSURFACE src(p.SRC.get(), KIND == SDLBLIT::ALPHAMOD ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888);
+        const bool rgb = KIND == SDLBLIT::ALPHAMOD || KIND == SDLBLIT::COLORKEYRGB;
+        SDLSURFACE src(p.SRC.get(), rgb ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888);
         SDLSURFACE dst(p.DST.get(), SDL_PIXELFORMAT_ARGB8888);
         if (!src.P || !dst.P) {
             STATE.SkipWithError(SDL_GetError());
@@ -72,6 +76,7 @@ void SDLPEER(const std::string& CASE, const PICTURESIZE& S, SDLBLIT KIND) {
         }
         switch (KIND) {
             case SDLBLIT::COLORKEY:
+            case SDLBLIT::COLORKEYRGB:
                 SDL_SetSurfaceBlendMode(src.P, SDL_BLENDMODE_NONE);
                 SDL_SetColorKey(src.P, SDL_TRUE, SDL_MapRGB(src.P->format, 255, 0, 255));
                 break;
@@ -99,9 +104,9 @@ pixman_image_t* PIXMANIMAGE(gfx_image* IMG, pixman_format_code_t FORMAT) {
 
 enum class PIXMANOP { OVER, ADD, OVERSOLIDMASK };
 
-void PIXMANPEER(const std::string& CASE, const PICTURESIZE& S, PIXMANOP KIND) {
-    ADD(CASE, S, "pixman", [S, KIND](benchmark::State& STATE) {
-        PAIR p(S);
+void PIXMANPEER(const std::string& CASE, const PICTURESIZE& S, PIXMANOP KIND, CONTENT C = CONTENT::RANDOM) {
+    ADD(CASE, S, "pixman", [S, KIND, C](benchmark::State& STATE) {
+        PAIR p(S, C);
         pixman_image_t* src =
             PIXMANIMAGE(p.SRC.get(), KIND == PIXMANOP::OVERSOLIDMASK ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8);
         pixman_image_t* dst = PIXMANIMAGE(p.DST.get(), PIXMAN_a8r8g8b8);
@@ -125,6 +130,8 @@ void PIXMANPEER(const std::string& CASE, const PICTURESIZE& S, PIXMANOP KIND) {
 }  // namespace
 
 void ADDRASTER() {
+    const SETTING PORTABLE{1, SETTING::BUILD::PORTABLE};
+    const SETTING AVX2{1, SETTING::BUILD::AVX2};
     for (const PICTURESIZE& s : SIZES) {
         ENGINE("copy", s, 1, -1);
         MEMCPYPEER("copy", s);
@@ -133,16 +140,28 @@ void ADDRASTER() {
             ENGINE(BITWISE[i], s, 2 + i, -1);
             MEMCPYPEER(BITWISE[i], s);
         }
-        ENGINE("colorkey", s, 0, -1);
-        SDLPEER("colorkey", s, SDLBLIT::COLORKEY);
-        ENGINE("alpha", s, 6, -1);
-        PIXMANPEER("alpha", s, PIXMANOP::OVER);
-        SDLPEER("alpha", s, SDLBLIT::BLEND);
-        ENGINE("add", s, 7, 255);
-        PIXMANPEER("add", s, PIXMANOP::ADD);
-        ENGINE("constalpha", s, 9, 128);
-        PIXMANPEER("constalpha", s, PIXMANOP::OVERSOLIDMASK);
-        SDLPEER("constalpha", s, SDLBLIT::ALPHAMOD);
+        // pixel by pixel random pictures, and the same codes on sprite-like runs
+        for (const CONTENT c : {CONTENT::RANDOM, CONTENT::SPRITES}) {
+            const std::string of = c == CONTENT::SPRITES ? "_sprites" : "";
+            ENGINE("colorkey" + of, s, 0, -1, c);
+            SDLPEER("colorkey" + of, s, SDLBLIT::COLORKEY, c);
+            SDLPEER("colorkey" + of, s, SDLBLIT::COLORKEYRGB, c);
+            ENGINE("alpha" + of, s, 6, -1, c);
+            PIXMANPEER("alpha" + of, s, PIXMANOP::OVER, c);
+            SDLPEER("alpha" + of, s, SDLBLIT::BLEND, c);
+            ENGINE("add" + of, s, 7, 255, c);
+            PIXMANPEER("add" + of, s, PIXMANOP::ADD, c);
+            ENGINE("constalpha" + of, s, 9, 128, c);
+            PIXMANPEER("constalpha" + of, s, PIXMANOP::OVERSOLIDMASK, c);
+            SDLPEER("constalpha" + of, s, SDLBLIT::ALPHAMOD, c);
+        }
+        // the portable loops, against the AVX2 ones and the peer
+        ENGINE("alpha_portable", s, 6, -1, CONTENT::RANDOM, "orvex", PORTABLE);
+        ENGINE("alpha_portable", s, 6, -1, CONTENT::RANDOM, "avx2", AVX2);
+        PIXMANPEER("alpha_portable", s, PIXMANOP::OVER);
+        ENGINE("constalpha_portable", s, 9, 128, CONTENT::RANDOM, "orvex", PORTABLE);
+        ENGINE("constalpha_portable", s, 9, 128, CONTENT::RANDOM, "avx2", AVX2);
+        PIXMANPEER("constalpha_portable", s, PIXMANOP::OVERSOLIDMASK);
     }
 }
 

@@ -190,7 +190,7 @@ ORVEX_INLINE uint32_t DIV255PAIR(uint32_t V) {
 // The straight loop: every pixel of every glyph row by the engine's rule,
 // red with blue and alpha with green in 16-bit halves of a word, in rows of
 // a length the compiler vectorises.
-ORVEX_CLONES void BLENDGLYPHS(gfx_image* T, const std::vector<PLACE>& PLACED) {
+ORVEX_KERNEL(BLENDGLYPHS, (gfx_image* T, const std::vector<PLACE>& PLACED), (T, PLACED)) {
     const uint32_t SRB = COLOR & 0x00FF00FFu, SAG = 0x00FF0000u | ((COLOR >> 8) & 0xFFu);
     for (const PLACE& P : PLACED) {
         for (int32_t Y = 0; Y < P.H; ++Y) {

@@ -18,6 +18,8 @@
 #include "ENGINE.h"
 #include "INPUT/INPUT.h"
 #include "TRANSITIONS/TRANSITIONS.h"
+#include "GRAPHICS/IMAGE.h"
+#include "GRAPHICS/THREADS.h"
 #include "SHAPES/SHAPES.h"
 #include "SPRITES/SPRITES.h"
 #include "TEXT/FONT.h"

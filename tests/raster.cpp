@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <orvex/HEADLESS.h>
 
+#include "EVERYISA.h"
+
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -322,12 +326,9 @@ uint32_t CUSTOMBLEND(uint32_t S, uint32_t D, void* P) {
 }  // namespace
 
 TEST(RasterPaths, MatchTheReferenceOnRandomBlits) {
-    std::vector<RASTER::PATH> paths;
-    for (RASTER::PATH p : {RASTER::PATH::PORTABLE, RASTER::PATH::AVX2}) {
-        if (RASTER::AVAILABLE(p)) paths.push_back(p);
-    }
+    const std::vector<ORVEXTEST::CPU::ISA> paths = ORVEXTEST::EVERYISA();
     ASSERT_FALSE(paths.empty());
-    ::testing::Test::RecordProperty("best_path", static_cast<int>(RASTER::BESTPATH()));
+    ::testing::Test::RecordProperty("best_path", ORVEXTEST::CPU::NAME(paths.back()));
 
     const auto& callbacks = GRAPHICS::BLENDER::BLENDCALLBACKS;
     std::mt19937 r(20240611u);
@@ -396,14 +397,17 @@ TEST(RasterPaths, MatchTheReferenceOnRandomBlits) {
         std::vector<uint8_t> want = dst.BYTES;
         b.DST = want.data() + dst.OFFSET;
         RASTER::RUNREFERENCE(b);
-        for (RASTER::PATH p : paths) {
+        for (ORVEXTEST::CPU::ISA p : paths) {
             std::vector<uint8_t> got = dst.BYTES;
             b.DST = got.data() + dst.OFFSET;
-            RASTER::RUN(b, p);
+            {
+                const ORVEXTEST::USINGISA on(p);
+                RASTER::RUN(b);
+            }
             if (got != want) {
                 size_t at = 0;
                 while (got[at] == want[at]) ++at;
-                FAIL() << "case " << n << ": path " << static_cast<int>(p) << ", code " << mode << ", alpha " << b.ALPHA
+                FAIL() << "case " << n << ": " << ORVEXTEST::CPU::NAME(p) << " loops, code " << mode << ", alpha " << b.ALPHA
                        << ", " << w << " x " << h << " at " << bpp << " bytes per pixel"
                        << ", first difference at byte " << at << " of the target block (offset " << dst.OFFSET
                        << ", pitch " << dst.PITCH << ")";
@@ -412,9 +416,31 @@ TEST(RasterPaths, MatchTheReferenceOnRandomBlits) {
     }
 }
 
-TEST(RasterPaths, BestPathIsAvailableAndReferenceAlwaysIs) {
-    EXPECT_TRUE(RASTER::AVAILABLE(RASTER::PATH::REFERENCE));
-    EXPECT_TRUE(RASTER::AVAILABLE(RASTER::PATH::PORTABLE));
-    EXPECT_TRUE(RASTER::AVAILABLE(RASTER::BESTPATH()));
-    EXPECT_FALSE(RASTER::AVAILABLE(static_cast<RASTER::PATH>(3)));
+TEST(DispatchPoint, UsesAtMostWhatTheProcessorRuns) {
+    namespace CPU = ORVEXTEST::CPU;
+    const ORVEXTEST::USINGISA portable(CPU::ISA::PORTABLE);
+    EXPECT_EQ(CPU::ACTIVE(), CPU::ISA::PORTABLE);
+    CPU::USE(CPU::ISA::AVX512);
+    EXPECT_LE(static_cast<int>(CPU::ACTIVE()), static_cast<int>(CPU::DETECTED()));
+}
+
+// ORVEX_CPU is read once, when a kernel first runs: each case runs in a
+// fresh process of its own.
+TEST(DispatchPoint, OrvexCpuCapsTheInstructionSet) {
+    namespace CPU = ORVEXTEST::CPU;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const int detected = static_cast<int>(CPU::DETECTED());
+    const struct {
+        const char* VALUE;
+        int CAP;
+    } cases[] = {{"portable", 0}, {"avx2", 1}, {"avx512", 2}, {"anything else", 2}};
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                setenv("ORVEX_CPU", c.VALUE, 1);
+                std::_Exit(static_cast<int>(CPU::ACTIVE()));
+            },
+            ::testing::ExitedWithCode(std::min(c.CAP, detected)), "")
+            << "ORVEX_CPU=" << c.VALUE;
+    }
 }

@@ -17,8 +17,7 @@ constexpr float FRACTION = 1.0f / 16777216.0f;
 // Frame J of a piece takes the gain G + D x (I0 + J): the grid step's ramp,
 // with D = 0 on steady stretches (where G + 0 x i is exactly G).
 
-ORVEX_CLONES void ADDMONO(float* __restrict OUT, const float* __restrict IN, int32_t N, float GL, float DL, float GR,
-                          float DR, int32_t I0) noexcept {
+ORVEX_KERNEL(ADDMONO, (float* __restrict OUT, const float* __restrict IN, int32_t N, float GL, float DL, float GR, float DR, int32_t I0), (OUT, IN, N, GL, DL, GR, DR, I0)) {
     for (int32_t J = 0; J < N; ++J) {
         const float I = static_cast<float>(I0 + J);
         OUT[2 * J] += IN[J] * (GL + DL * I);
@@ -26,8 +25,7 @@ ORVEX_CLONES void ADDMONO(float* __restrict OUT, const float* __restrict IN, int
     }
 }
 
-ORVEX_CLONES void ADDSTEREO(float* __restrict OUT, const float* __restrict IN, int32_t N, float GL, float DL, float GR,
-                            float DR, int32_t I0) noexcept {
+ORVEX_KERNEL(ADDSTEREO, (float* __restrict OUT, const float* __restrict IN, int32_t N, float GL, float DL, float GR, float DR, int32_t I0), (OUT, IN, N, GL, DL, GR, DR, I0)) {
     for (int32_t J = 0; J < N; ++J) {
         const float I = static_cast<float>(I0 + J);
         OUT[2 * J] += IN[2 * J] * (GL + DL * I);
@@ -36,23 +34,21 @@ ORVEX_CLONES void ADDSTEREO(float* __restrict OUT, const float* __restrict IN, i
 }
 
 // Steady gains: the same sums without the ramp's terms.
-ORVEX_CLONES void ADDMONOSTEADY(float* __restrict OUT, const float* __restrict IN, int32_t N, float GL,
-                                float GR) noexcept {
+ORVEX_KERNEL(ADDMONOSTEADY, (float* __restrict OUT, const float* __restrict IN, int32_t N, float GL, float GR), (OUT, IN, N, GL, GR)) {
     for (int32_t J = 0; J < N; ++J) {
         OUT[2 * J] += IN[J] * GL;
         OUT[2 * J + 1] += IN[J] * GR;
     }
 }
 
-ORVEX_CLONES void ADDSTEREOSTEADY(float* __restrict OUT, const float* __restrict IN, int32_t N, float GL,
-                                  float GR) noexcept {
+ORVEX_KERNEL(ADDSTEREOSTEADY, (float* __restrict OUT, const float* __restrict IN, int32_t N, float GL, float GR), (OUT, IN, N, GL, GR)) {
     for (int32_t J = 0; J < N; ++J) {
         OUT[2 * J] += IN[2 * J] * GL;
         OUT[2 * J + 1] += IN[2 * J + 1] * GR;
     }
 }
 
-ORVEX_CLONES void SATURATE(float* OUT, int32_t N) noexcept {
+ORVEX_KERNEL(SATURATE, (float* OUT, int32_t N), (OUT, N)) {
     for (int32_t I = 0; I < N; ++I) {
         const float V = OUT[I];
         OUT[I] = V > 1.0f ? 1.0f : (V < -1.0f ? -1.0f : V);

@@ -52,12 +52,18 @@ double KERNEL(double TAU, double CUTOFF, double HALF) {
 
 // A dot product of N floats (N a multiple of 8) in eight running sums, added
 // pairwise at the end: an order the compiler can keep in vector registers.
-ORVEX_CLONES float DOT(const float* __restrict X, const float* __restrict H, int32_t N) noexcept {
+ORVEX_INLINE float DOTBODY(const float* __restrict X, const float* __restrict H, int32_t N) noexcept {
     float S[8] = {};
     for (int32_t K = 0; K < N; K += 8) {
         for (int32_t J = 0; J < 8; ++J) S[J] += X[K + J] * H[K + J];
     }
     return ((S[0] + S[1]) + (S[2] + S[3])) + ((S[4] + S[5]) + (S[6] + S[7]));
+}
+
+// Built for every instruction set and picked by the dispatch point
+// (GRAPHICS/CPU.h); the order of the sums is the same in every build.
+float DOT(const float* __restrict X, const float* __restrict H, int32_t N) noexcept {
+    return ::ORVEX::GRAPHICS::CPU::RUN<DOTBODY>(X, H, N);
 }
 
 bool INRANGE(int32_t RATE) noexcept { return RATE >= RESAMPLER::MINRATE && RATE <= RESAMPLER::MAXRATE; }

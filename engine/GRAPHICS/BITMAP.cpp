@@ -7,9 +7,10 @@
 #include <iterator>
 #include <utility>
 
-#include "BLENDER.h"
+#include "BLENDMODES.h"
 #include "PNG.h"
 #include "VECTORIZE.h"
+#include "WORKERS.h"
 
 namespace ORVEX::GRAPHICS {
 
@@ -37,16 +38,6 @@ struct RASTERCALL {
     BLENDPROC PROC;
 };
 
-constexpr BLENDPROC BLENDMODES[] = {
-    BLENDER::TRANSPARENT, BLENDER::NORMAL,        BLENDER::MULTIPLY,   BLENDER::SCREEN,       BLENDER::DARKEN,
-    BLENDER::LIGHTEN,     BLENDER::DIFFERENCE,    BLENDER::EXCLUSION,  BLENDER::NEGATION,     BLENDER::INTERPOLATION,
-    BLENDER::STAMP,       BLENDER::AVERAGE,       BLENDER::OVERLAY,    BLENDER::HARDLIGHT,    BLENDER::SOFTLIGHT,
-    BLENDER::COLORDODGE,  BLENDER::INVCOLORDODGE, BLENDER::SOFTDODGE,  BLENDER::COLORBURN,    BLENDER::INVCOLORBURN,
-    BLENDER::SOFTBURN,    BLENDER::REFLECT,       BLENDER::GLOW,       BLENDER::FREEZE,       BLENDER::HEAT,
-    BLENDER::ADDITIVE,    BLENDER::SUBTRACTIVE,   BLENDER::RED,        BLENDER::GREEN,        BLENDER::BLUE,
-};
-static_assert(std::size(BLENDMODES) == 30);
-
 // The platform call a drawing mode turns into; METHOD is 0 to 37.
 RASTERCALL CALLFOR(RASTEROP METHOD) noexcept {
     switch (METHOD) {
@@ -58,7 +49,7 @@ RASTERCALL CALLFOR(RASTEROP METHOD) noexcept {
         case RASTEROP::XOR: return {5, -1, nullptr};
         case RASTEROP::ALPHA: return {6, -1, nullptr};
         case RASTEROP::ADD: return {7, 255, nullptr};
-        default: return {8, -1, BLENDMODES[static_cast<int32_t>(METHOD) - static_cast<int32_t>(RASTEROP::TRANSPARENT)]};
+        default: return {8, -1, BLENDER::BLENDCALLBACKS[static_cast<int32_t>(METHOD) - BLENDER::FIRSTBLENDMODE]};
     }
 }
 
@@ -291,11 +282,12 @@ void TRANSPOSE(uint8_t* __restrict DST, const uint8_t* __restrict SRC, int32_t W
 // and 1 more when Q is odd, carries into bit K exactly when R is past the
 // half or on it with Q odd; R + 2^(K-1) stays below 2^32. The result never
 // exceeds 255 since F is at most 1.
-ORVEX_CLONES void SCALESAVEDALPHA(gfx_image* IMG, const uint8_t* SAVED, int32_t W, int32_t H, uint32_t M,
-                                  uint32_t K) noexcept {
+ORVEX_KERNEL(SCALESAVEDALPHA,
+             (gfx_image * IMG, const uint8_t* SAVED, int32_t W, int32_t Y0, int32_t Y1, uint32_t M, uint32_t K),
+             (IMG, SAVED, W, Y0, Y1, M, K)) {
     const uint32_t MASK = (uint32_t{1} << K) - 1;
     const uint32_t BELOWHALF = (uint32_t{1} << (K - 1)) - 1;
-    for (int32_t Y = 0; Y < H; ++Y) {
+    for (int32_t Y = Y0; Y < Y1; ++Y) {
         auto* __restrict ROW = reinterpret_cast<uint32_t*>(PLATFORM::IMAGEROW(IMG, static_cast<uint32_t>(Y)));
         const uint8_t* __restrict IN = SAVED + static_cast<size_t>(Y) * W;
         for (int32_t X = 0; X < W; ++X) {
@@ -333,17 +325,21 @@ void BITMAP::ALPHA(uint8_t A) noexcept {
             int32_t E = 0;
             const float FRACTION = std::frexp(F, &E);  // F = FRACTION x 2^E, FRACTION in [0.5, 1) or 0
             const auto M = static_cast<uint32_t>(std::ldexp(FRACTION, 24));
-            SCALESAVEDALPHA(IMGHANDLE, ALPHAROWS(), IW, IH, M, static_cast<uint32_t>(24 - E));
+            const auto K = static_cast<uint32_t>(24 - E);
+            const uint8_t* SAVED = ALPHAROWS();
+            WORKERS::FORROWS(IH, IW, [&](int32_t Y0, int32_t Y1) { SCALESAVEDALPHA(IMGHANDLE, SAVED, IW, Y0, Y1, M, K); });
         } else {
             // the factor is one expression, rounded to single precision once;
             // alpha 0 to 5 is left alone so that clear pixels stay clear
             const float F = static_cast<float>((MATH::MAX(int32_t{A}, 25) / 255.0) /
                                                (MATH::MAX(int32_t{IALPHA}, 25) / 255.0));
             const ALPHATABLE T = SCALETABLE(F, 6);
-            for (int32_t Y = 0; Y < IH; ++Y) {
-                uint8_t* ROW = PLATFORM::IMAGEROW(IMGHANDLE, static_cast<uint32_t>(Y));
-                for (int32_t X = 0; X < IW; ++X) ROW[X * 4 + 3] = T[ROW[X * 4 + 3]];
-            }
+            WORKERS::FORROWS(IH, IW, [&](int32_t Y0, int32_t Y1) {
+                for (int32_t Y = Y0; Y < Y1; ++Y) {
+                    uint8_t* ROW = PLATFORM::IMAGEROW(IMGHANDLE, static_cast<uint32_t>(Y));
+                    for (int32_t X = 0; X < IW; ++X) ROW[X * 4 + 3] = T[ROW[X * 4 + 3]];
+                }
+            });
         }
     }
     IALPHA = A;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../MATH/MATH.h"
-#include "../PLATFORM.h"
+#include "IMAGE.h"
 #include "../TYPES.h"
 
 namespace ORVEX::GRAPHICS {

@@ -24,9 +24,11 @@
 #include <type_traits>
 #include <utility>
 
-#include "../PLATFORM.h"
 #include "../TYPES.h"
+#include "BITMAP.h"
 #include "BLENDER.h"
+#include "IMAGE.h"
+#include "LANES.h"
 
 namespace ORVEX::GRAPHICS::BLENDER {
 
@@ -85,35 +87,80 @@ inline constexpr uint32_t LOWESTBLENDEDALPHA = 26;
 
 namespace BLENDCHANNEL {
 
-[[nodiscard]] constexpr int32_t NORMAL(int32_t S, int32_t) noexcept { return S; }
-[[nodiscard]] constexpr int32_t MULTIPLY(int32_t S, int32_t D) noexcept { return (D * S + 1) >> 8; }
-[[nodiscard]] constexpr int32_t SCREEN(int32_t S, int32_t D) noexcept {
+// The formulas without a division hold for T = int32_t and, channel by
+// channel, for vectors of unsigned 16-bit lanes (the vector frame below): no
+// intermediate value leaves 0..65535 where it is compared or shifted, and
+// the result, -256 to 510, is exact modulo 65536, where the frame reads it as
+// a signed 16-bit value.
+
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T NORMAL(T S, T) noexcept {
+    return S;
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T MULTIPLY(T S, T D) noexcept {
+    return (D * S + 1) >> 8;
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T SCREEN(T S, T D) noexcept {
     return 255 - (((255 - D) * (255 - S) + 1) >> 8);
 }
-[[nodiscard]] constexpr int32_t DARKEN(int32_t S, int32_t D) noexcept { return D < S ? D : S; }
-[[nodiscard]] constexpr int32_t LIGHTEN(int32_t S, int32_t D) noexcept { return D > S ? D : S; }
-[[nodiscard]] constexpr int32_t DIFFERENCE(int32_t S, int32_t D) noexcept { return D > S ? D - S : S - D; }
-[[nodiscard]] constexpr int32_t EXCLUSION(int32_t S, int32_t D) noexcept { return D + S - ((D * S + 1) >> 7); }
-[[nodiscard]] constexpr int32_t NEGATION(int32_t S, int32_t D) noexcept {
-    const int32_t V = 255 - D - S;
-    return 255 - (V < 0 ? -V : V);
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T DARKEN(T S, T D) noexcept {
+    return D < S ? D : S;
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T LIGHTEN(T S, T D) noexcept {
+    return D > S ? D : S;
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T DIFFERENCE(T S, T D) noexcept {
+    return D > S ? D - S : S - D;
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T EXCLUSION(T S, T D) noexcept {
+    return D + S - ((D * S + 1) >> 7);
+}
+/// 255 - |255 - d - s|, the absolute value taken by comparing d + s with 255.
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T NEGATION(T S, T D) noexcept {
+    return 255 - (D + S >= 255 ? D + S - 255 : 255 - D - S);
 }
 /// Reads the cosine table, which must be filled.
-[[nodiscard]] inline int32_t INTERPOLATION(int32_t S, int32_t D) noexcept {
+template <class T>
+[[nodiscard, gnu::always_inline]] inline T INTERPOLATION(T S, T D) noexcept {
     return int32_t{COSINETABLE[D]} + int32_t{COSINETABLE[S]};
 }
-[[nodiscard]] constexpr int32_t STAMP(int32_t S, int32_t D) noexcept { return D + 2 * S - 256; }
-[[nodiscard]] constexpr int32_t AVERAGE(int32_t S, int32_t D) noexcept { return (D + S + 1) >> 1; }
-[[nodiscard]] constexpr int32_t OVERLAY(int32_t S, int32_t D) noexcept {
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T STAMP(T S, T D) noexcept {
+    return D + 2 * S - 256;
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T AVERAGE(T S, T D) noexcept {
+    return (D + S + 1) >> 1;
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T OVERLAY(T S, T D) noexcept {
     return D < 128 ? (D * S + 1) >> 7 : 255 - (((255 - D) * (255 - S) + 1) >> 7);
 }
-[[nodiscard]] constexpr int32_t HARDLIGHT(int32_t S, int32_t D) noexcept {
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T HARDLIGHT(T S, T D) noexcept {
     return S < 128 ? (S * D + 1) >> 7 : 255 - (((255 - S) * (255 - D) + 1) >> 7);
 }
-[[nodiscard]] constexpr int32_t SOFTLIGHT(int32_t S, int32_t D) noexcept {
-    const int32_t M = (D * S + 1) >> 8;
-    const int32_t K = 256 - (((255 - D) * (255 - S) + 1) >> 8) - M;
+/// K lies in 1..256, so D * K stays below 65536.
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T SOFTLIGHT(T S, T D) noexcept {
+    const T M = (D * S + 1) >> 8;
+    const T K = 256 - (((255 - D) * (255 - S) + 1) >> 8) - M;
     return M + ((D * K) >> 8);
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T ADDITIVE(T S, T D) noexcept {
+    return S + D;
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T SUBTRACTIVE(T S, T D) noexcept {
+    return S + D - 256;
 }
 /// A * 256 / (256 - B) rounded to nearest, as floor((512 * A + Q) / (2 * Q))
 /// with Q = 256 - B. The quotient is never exactly a half (512 * A = odd * Q
@@ -126,12 +173,13 @@ namespace BLENDCHANNEL {
 }
 [[nodiscard]] constexpr int32_t COLORDODGE(int32_t S, int32_t D) noexcept { return DODGE(D, S); }
 [[nodiscard]] constexpr int32_t INVCOLORDODGE(int32_t S, int32_t D) noexcept { return DODGE(S, D); }
-// Both sides are computed and one is chosen: neither divisor can be 0, and a
-// select vectorises where a branch around a division does not.
+// The divisor is chosen first and one division serves both sides: neither
+// divisor can be 0, and a select vectorises where a branch around a
+// division does not.
 [[nodiscard]] constexpr int32_t SOFTDODGE(int32_t S, int32_t D) noexcept {
-    const int32_t LOW = BLENDMATH::QUOTIENT(D * 128, 256 - S);
-    const int32_t HIGH = 255 - BLENDMATH::QUOTIENT((255 - S) * 128, D + 1);
-    return BLENDMATH::SELECT(D + S < 256, LOW, HIGH);
+    const bool LOW = D + S < 256;
+    const int32_t Q = BLENDMATH::QUOTIENT(BLENDMATH::SELECT(LOW, D, 255 - S) * 128, BLENDMATH::SELECT(LOW, 256 - S, D + 1));
+    return BLENDMATH::SELECT(LOW, Q, 255 - Q);
 }
 [[nodiscard]] constexpr int32_t COLORBURN(int32_t S, int32_t D) noexcept {
     return 255 - BLENDMATH::QUOTIENT((255 - D) * 256, S + 1);
@@ -140,9 +188,9 @@ namespace BLENDCHANNEL {
     return 255 - BLENDMATH::QUOTIENT((255 - S) * 256, D + 1);
 }
 [[nodiscard]] constexpr int32_t SOFTBURN(int32_t S, int32_t D) noexcept {
-    const int32_t LOW = BLENDMATH::QUOTIENT(S * 128, 256 - D);
-    const int32_t HIGH = 255 - BLENDMATH::QUOTIENT((255 - D) * 128, S + 1);
-    return BLENDMATH::SELECT(D + S < 256, LOW, HIGH);
+    const bool LOW = D + S < 256;
+    const int32_t Q = BLENDMATH::QUOTIENT(BLENDMATH::SELECT(LOW, S, 255 - D) * 128, BLENDMATH::SELECT(LOW, 256 - D, S + 1));
+    return BLENDMATH::SELECT(LOW, Q, 255 - Q);
 }
 [[nodiscard]] constexpr int32_t REFLECT(int32_t S, int32_t D) noexcept { return BLENDMATH::QUOTIENT(D * D, 256 - S); }
 [[nodiscard]] constexpr int32_t GLOW(int32_t S, int32_t D) noexcept { return BLENDMATH::QUOTIENT(S * S, 256 - D); }
@@ -152,8 +200,6 @@ namespace BLENDCHANNEL {
 [[nodiscard]] constexpr int32_t HEAT(int32_t S, int32_t D) noexcept {
     return 255 - BLENDMATH::QUOTIENT((255 - S) * (255 - S), D + 1);
 }
-[[nodiscard]] constexpr int32_t ADDITIVE(int32_t S, int32_t D) noexcept { return S + D; }
-[[nodiscard]] constexpr int32_t SUBTRACTIVE(int32_t S, int32_t D) noexcept { return S + D - 256; }
 
 }  // namespace BLENDCHANNEL
 
@@ -182,43 +228,141 @@ template <auto CHANNEL>
     return A < BLENDMATH::LOWESTBLENDEDALPHA ? DEST : MIXED;
 }
 
+// ---- The shared frame on vectors --------------------------------------------------------------
+
+namespace BLENDVECTOR {
+
+template <size_t N>
+using U8 = typename LANES::OF<N>::U8;
+template <size_t N>
+using U16 = typename LANES::OF<N>::U16;
+template <size_t N>
+using U32 = typename LANES::OF<N>::U32;
+
+/// BLENDMATH::DIV255 in 16-bit lanes: X + 1 + X / 256 stays below 65536.
+template <class V>
+[[nodiscard]] ORVEX_INLINE V DIV255(V X) noexcept {
+    return (X + 1 + (X >> 8)) >> 8;
+}
+
+/// Signed 16-bit values clamped to 0..255.
+template <size_t N>
+[[nodiscard]] ORVEX_INLINE U16<N> CLAMPBYTES(U16<N> X) noexcept {
+    using I16 = typename LANES::OF<N>::I16;
+    I16 V = reinterpret_cast<I16>(X);
+    V = V < 0 ? I16{} : V;
+    V = V > 255 ? I16{} + 255 : V;
+    return reinterpret_cast<U16<N>>(V);
+}
+
+/// Whether CH gives 0..255 for every pair of channels, so that its results
+/// need no clamp: worked out when the kernel compiles.
+template <class CH>
+[[nodiscard]] consteval bool STAYSINBYTE() noexcept {
+    for (int32_t S = 0; S < 256; ++S) {
+        for (int32_t D = 0; D < 256; ++D) {
+            const int32_t V = CH{}(S, D);
+            if (V < 0 || V > 255) return false;
+        }
+    }
+    return true;
+}
+
+/// BLENDFRAME on N / 4 pixels at once, for a channel formula CH that holds
+/// in 16-bit lanes. The even bytes of every 16-bit lane (blue and red) and
+/// the odd ones (green and alpha) are taken apart by masks and shifts, each
+/// lane then a channel; what the formula gives for the alpha lanes is
+/// replaced by the source's alpha byte. FOURBYTES says whether BPP is 4.
+/// The frame's second half: channel results CEVEN and CODD (0..255, laid out
+/// as the target's DEVEN and DODD) mixed with the target by the source's
+/// opacity, under the source's alpha byte.
+template <size_t N, bool FOURBYTES>
+[[nodiscard]] ORVEX_INLINE U8<N> MIXED(U8<N> S, U8<N> D, U16<N> DEVEN, U16<N> DODD, U16<N> CEVEN, U16<N> CODD) noexcept {
+    const U32<N> TOP = reinterpret_cast<U32<N>>(S) & 0xFF000000u;
+    if constexpr (!FOURBYTES) {
+        return reinterpret_cast<U8<N>>((reinterpret_cast<U32<N>>(CEVEN | CODD << 8) & 0x00FFFFFFu) | TOP);
+    } else {
+        const U16<N> A = LANES::ALPHAFACTORS<N>(S);
+        const U16<N> REST = 255 - A;
+        const U16<N> MEVEN = DIV255(DEVEN * REST + CEVEN * A + 127);
+        const U16<N> MODD = DIV255(DODD * REST + CODD * A + 127);
+        const U32<N> OUT = (reinterpret_cast<U32<N>>(MEVEN | MODD << 8) & 0x00FFFFFFu) | TOP;
+        return reinterpret_cast<U8<N>>(reinterpret_cast<U32<N>>(S) >> 24 < BLENDMATH::LOWESTBLENDEDALPHA
+                                           ? reinterpret_cast<U32<N>>(D)
+                                           : OUT);
+    }
+}
+
+template <size_t N, bool FOURBYTES, class CH>
+[[nodiscard]] ORVEX_INLINE U8<N> FRAME(CH CHANNEL, U8<N> S, U8<N> D) noexcept {
+    const U16<N> S16 = reinterpret_cast<U16<N>>(S);
+    const U16<N> D16 = reinterpret_cast<U16<N>>(D);
+    const U16<N> DEVEN = D16 & 0xFFu;
+    const U16<N> DODD = D16 >> 8;
+    U16<N> CEVEN = CHANNEL(S16 & 0xFFu, DEVEN);
+    U16<N> CODD = CHANNEL(S16 >> 8, DODD);
+    if constexpr (!STAYSINBYTE<CH>()) {
+        CEVEN = CLAMPBYTES<N>(CEVEN);
+        CODD = CLAMPBYTES<N>(CODD);
+    }
+    return MIXED<N, FOURBYTES>(S, D, DEVEN, DODD, CEVEN, CODD);
+}
+
+/// The frame around channel results already worked out as bytes C (0..255,
+/// one per channel of each pixel).
+template <size_t N, bool FOURBYTES>
+[[nodiscard]] ORVEX_INLINE U8<N> FRAMEOF(U8<N> S, U8<N> D, U8<N> C) noexcept {
+    const U16<N> D16 = reinterpret_cast<U16<N>>(D);
+    const U16<N> C16 = reinterpret_cast<U16<N>>(C);
+    return MIXED<N, FOURBYTES>(S, D, D16 & 0xFFu, D16 >> 8, C16 & 0xFFu, C16 >> 8);
+}
+
+}  // namespace BLENDVECTOR
+
+// ---- The list of modes ------------------------------------------------------------------------
+
+/// The thirty blend modes in the order of their RASTEROP values, TRANSPARENT
+/// (FIRSTBLENDMODE) first. X(NAME, KIND) for each, KIND telling how its
+/// kernel is made: LANES, the shared frame around the channel formula
+/// BLENDCHANNEL::NAME, which also runs on vectors of 16-bit lanes (the
+/// vector frame); FRAME, the shared frame around a formula that divides, on
+/// 32-bit values only; TABLE, the same around the cosine table (its vector
+/// form is RASTER's); OWN, a kernel written out below. Every table
+/// of modes (kernels, public callbacks, names, the drawing modes' callbacks)
+/// is made from this list, and its order is checked against RASTEROP when
+/// this header compiles.
+#define ORVEX_BLENDMODES(X)                                                                                   \
+    X(TRANSPARENT, OWN) X(NORMAL, LANES) X(MULTIPLY, LANES) X(SCREEN, LANES) X(DARKEN, LANES) X(LIGHTEN, LANES) \
+    X(DIFFERENCE, LANES) X(EXCLUSION, LANES) X(NEGATION, LANES) X(INTERPOLATION, TABLE) X(STAMP, LANES)        \
+    X(AVERAGE, LANES) X(OVERLAY, LANES) X(HARDLIGHT, LANES) X(SOFTLIGHT, LANES) X(COLORDODGE, FRAME)           \
+    X(INVCOLORDODGE, FRAME) X(SOFTDODGE, FRAME) X(COLORBURN, FRAME) X(INVCOLORBURN, FRAME) X(SOFTBURN, FRAME)  \
+    X(REFLECT, FRAME) X(GLOW, FRAME) X(FREEZE, FRAME) X(HEAT, FRAME) X(ADDITIVE, LANES) X(SUBTRACTIVE, LANES)  \
+    X(RED, OWN) X(GREEN, OWN) X(BLUE, OWN)
+
 // ---- The kernels, one per mode -------------------------------------------------------------------
 
-/// Leaves the target as it was.
-[[nodiscard]] constexpr uint32_t BLENDMODE_TRANSPARENT(uint32_t, uint32_t DEST, int32_t) noexcept { return DEST; }
-
-#define ORVEX_BLENDMODE_KERNEL(NAME)                                                             \
+#define ORVEX_BLENDMODE_KERNEL_OWN(NAME)
+#define ORVEX_BLENDMODE_KERNEL_LANES(NAME)                                                         \
+    [[nodiscard, gnu::always_inline]] inline uint32_t BLENDMODE_##NAME(uint32_t SRC, uint32_t DEST, \
+                                                                       int32_t BPP) noexcept {      \
+        return BLENDFRAME<BLENDCHANNEL::NAME<int32_t>>(SRC, DEST, BPP);                           \
+    }
+#define ORVEX_BLENDMODE_KERNEL_TABLE(NAME) ORVEX_BLENDMODE_KERNEL_LANES(NAME)
+#define ORVEX_BLENDMODE_KERNEL_FRAME(NAME)                                                         \
     [[nodiscard, gnu::always_inline]] inline uint32_t BLENDMODE_##NAME(uint32_t SRC, uint32_t DEST, \
                                                                        int32_t BPP) noexcept {      \
         return BLENDFRAME<BLENDCHANNEL::NAME>(SRC, DEST, BPP);                                    \
     }
-ORVEX_BLENDMODE_KERNEL(NORMAL)
-ORVEX_BLENDMODE_KERNEL(MULTIPLY)
-ORVEX_BLENDMODE_KERNEL(SCREEN)
-ORVEX_BLENDMODE_KERNEL(DARKEN)
-ORVEX_BLENDMODE_KERNEL(LIGHTEN)
-ORVEX_BLENDMODE_KERNEL(DIFFERENCE)
-ORVEX_BLENDMODE_KERNEL(EXCLUSION)
-ORVEX_BLENDMODE_KERNEL(NEGATION)
-ORVEX_BLENDMODE_KERNEL(INTERPOLATION)  // the cosine table must be filled
-ORVEX_BLENDMODE_KERNEL(STAMP)
-ORVEX_BLENDMODE_KERNEL(AVERAGE)
-ORVEX_BLENDMODE_KERNEL(OVERLAY)
-ORVEX_BLENDMODE_KERNEL(HARDLIGHT)
-ORVEX_BLENDMODE_KERNEL(SOFTLIGHT)
-ORVEX_BLENDMODE_KERNEL(COLORDODGE)
-ORVEX_BLENDMODE_KERNEL(INVCOLORDODGE)
-ORVEX_BLENDMODE_KERNEL(SOFTDODGE)
-ORVEX_BLENDMODE_KERNEL(COLORBURN)
-ORVEX_BLENDMODE_KERNEL(INVCOLORBURN)
-ORVEX_BLENDMODE_KERNEL(SOFTBURN)
-ORVEX_BLENDMODE_KERNEL(REFLECT)
-ORVEX_BLENDMODE_KERNEL(GLOW)
-ORVEX_BLENDMODE_KERNEL(FREEZE)
-ORVEX_BLENDMODE_KERNEL(HEAT)
-ORVEX_BLENDMODE_KERNEL(ADDITIVE)
-ORVEX_BLENDMODE_KERNEL(SUBTRACTIVE)
+#define ORVEX_BLENDMODE_KERNEL(NAME, KIND) ORVEX_BLENDMODE_KERNEL_##KIND(NAME)
+ORVEX_BLENDMODES(ORVEX_BLENDMODE_KERNEL)
 #undef ORVEX_BLENDMODE_KERNEL
+#undef ORVEX_BLENDMODE_KERNEL_FRAME
+#undef ORVEX_BLENDMODE_KERNEL_TABLE
+#undef ORVEX_BLENDMODE_KERNEL_LANES
+#undef ORVEX_BLENDMODE_KERNEL_OWN
+
+/// Leaves the target as it was.
+[[nodiscard]] constexpr uint32_t BLENDMODE_TRANSPARENT(uint32_t, uint32_t DEST, int32_t) noexcept { return DEST; }
 
 // The channel-selection modes are NORMAL on one channel: mixing a target
 // channel with itself gives it back, so the other two channels are the
@@ -237,36 +381,112 @@ ORVEX_BLENDMODE_KERNEL(SUBTRACTIVE)
     return (BLENDMODE_NORMAL(SRC, DEST, BPP) & 0xFF0000FFu) | (DEST & 0x00FFFF00u);
 }
 
+// ---- The vector kernels ---------------------------------------------------------------------------
+
+/// A mode's kernel on N / 4 pixels at once, for the modes whose formula
+/// holds in 16-bit lanes: HAS tells which. PIXELS<N, FOURBYTES>(S, D) gives
+/// what BLENDMODE_NAME gives pixel by pixel.
+template <int32_t MODE>
+struct VECTORFORM {
+    static constexpr bool HAS = false;
+};
+
+#define ORVEX_BLENDMODE_VECTOR_OWN(NAME)
+#define ORVEX_BLENDMODE_VECTOR_FRAME(NAME)
+#define ORVEX_BLENDMODE_VECTOR_TABLE(NAME)
+#define ORVEX_BLENDMODE_VECTOR_LANES(NAME)                                                               \
+    template <>                                                                                           \
+    struct VECTORFORM<static_cast<int32_t>(RASTEROP::NAME)> {                                             \
+        static constexpr bool HAS = true;                                                                 \
+        struct CHANNEL {                                                                                  \
+            template <class T>                                                                            \
+            [[gnu::always_inline]] constexpr T operator()(T S, T D) const noexcept {                      \
+                return BLENDCHANNEL::NAME<T>(S, D);                                                       \
+            }                                                                                             \
+        };                                                                                                \
+        template <size_t N, bool FOURBYTES>                                                               \
+        static ORVEX_INLINE BLENDVECTOR::U8<N> PIXELS(BLENDVECTOR::U8<N> S, BLENDVECTOR::U8<N> D) noexcept { \
+            return BLENDVECTOR::FRAME<N, FOURBYTES>(CHANNEL{}, S, D);                                     \
+        }                                                                                                 \
+    };
+#define ORVEX_BLENDMODE_VECTOR(NAME, KIND) ORVEX_BLENDMODE_VECTOR_##KIND(NAME)
+ORVEX_BLENDMODES(ORVEX_BLENDMODE_VECTOR)
+#undef ORVEX_BLENDMODE_VECTOR
+#undef ORVEX_BLENDMODE_VECTOR_LANES
+#undef ORVEX_BLENDMODE_VECTOR_TABLE
+#undef ORVEX_BLENDMODE_VECTOR_FRAME
+#undef ORVEX_BLENDMODE_VECTOR_OWN
+
+/// The channel-selection modes on vectors: NORMAL's pixels on one channel.
+template <int32_t MODE, uint32_t KEEP>
+struct CHANNELFORM {
+    static constexpr bool HAS = true;
+    template <size_t N, bool FOURBYTES>
+    static ORVEX_INLINE BLENDVECTOR::U8<N> PIXELS(BLENDVECTOR::U8<N> S, BLENDVECTOR::U8<N> D) noexcept {
+        using U32 = BLENDVECTOR::U32<N>;
+        const auto NORMAL = VECTORFORM<static_cast<int32_t>(RASTEROP::NORMAL)>::template PIXELS<N, FOURBYTES>(S, D);
+        return reinterpret_cast<BLENDVECTOR::U8<N>>((reinterpret_cast<U32>(NORMAL) & ~KEEP) |
+                                                    (reinterpret_cast<U32>(D) & KEEP));
+    }
+};
+template <>
+struct VECTORFORM<static_cast<int32_t>(RASTEROP::RED)> : CHANNELFORM<static_cast<int32_t>(RASTEROP::RED), 0x0000FFFFu> {};
+template <>
+struct VECTORFORM<static_cast<int32_t>(RASTEROP::GREEN)>
+    : CHANNELFORM<static_cast<int32_t>(RASTEROP::GREEN), 0x00FF00FFu> {};
+template <>
+struct VECTORFORM<static_cast<int32_t>(RASTEROP::BLUE)>
+    : CHANNELFORM<static_cast<int32_t>(RASTEROP::BLUE), 0x00FFFF00u> {};
+
 // ---- From a drawing mode to its kernel ---------------------------------------------------------------
 
 using BLENDKERNEL = uint32_t (*)(uint32_t SRC, uint32_t DEST, int32_t BPP) noexcept;
 
 /// The drawing modes (RASTEROP values) that are blend modes.
-inline constexpr int32_t FIRSTBLENDMODE = 8;   // TRANSPARENT
-inline constexpr int32_t LASTBLENDMODE = 37;   // BLUE
-inline constexpr int32_t INTERPOLATIONMODE = 17;
+inline constexpr int32_t FIRSTBLENDMODE = static_cast<int32_t>(RASTEROP::TRANSPARENT);
+inline constexpr int32_t INTERPOLATIONMODE = static_cast<int32_t>(RASTEROP::INTERPOLATION);
+
+namespace BLENDLIST {
+/// Each mode's place in ORVEX_BLENDMODES, from 0.
+enum class PLACE : int32_t {
+#define ORVEX_BLENDMODE_PLACE(NAME, KIND) NAME,
+    ORVEX_BLENDMODES(ORVEX_BLENDMODE_PLACE)
+#undef ORVEX_BLENDMODE_PLACE
+        COUNT
+};
+// The list follows RASTEROP: mode NAME is drawing mode FIRSTBLENDMODE + its place.
+#define ORVEX_BLENDMODE_ORDER(NAME, KIND)                                                                    \
+    static_assert(static_cast<int32_t>(RASTEROP::NAME) == FIRSTBLENDMODE + static_cast<int32_t>(PLACE::NAME), \
+                  #NAME " is out of its RASTEROP place in ORVEX_BLENDMODES");
+ORVEX_BLENDMODES(ORVEX_BLENDMODE_ORDER)
+#undef ORVEX_BLENDMODE_ORDER
+}  // namespace BLENDLIST
+
+/// How many blend modes there are, and the last one's drawing mode.
+inline constexpr int32_t BLENDMODECOUNT = static_cast<int32_t>(BLENDLIST::PLACE::COUNT);
+inline constexpr int32_t LASTBLENDMODE = FIRSTBLENDMODE + BLENDMODECOUNT - 1;
+static_assert(LASTBLENDMODE + 1 == static_cast<int32_t>(RASTEROP::CUSTOM), "every drawing mode up to CUSTOM is listed");
 
 /// Kernel of mode FIRSTBLENDMODE + i at index i.
 inline constexpr BLENDKERNEL BLENDKERNELS[] = {
-    BLENDMODE_TRANSPARENT, BLENDMODE_NORMAL,        BLENDMODE_MULTIPLY,  BLENDMODE_SCREEN,
-    BLENDMODE_DARKEN,      BLENDMODE_LIGHTEN,       BLENDMODE_DIFFERENCE, BLENDMODE_EXCLUSION,
-    BLENDMODE_NEGATION,    BLENDMODE_INTERPOLATION, BLENDMODE_STAMP,     BLENDMODE_AVERAGE,
-    BLENDMODE_OVERLAY,     BLENDMODE_HARDLIGHT,     BLENDMODE_SOFTLIGHT, BLENDMODE_COLORDODGE,
-    BLENDMODE_INVCOLORDODGE, BLENDMODE_SOFTDODGE,   BLENDMODE_COLORBURN, BLENDMODE_INVCOLORBURN,
-    BLENDMODE_SOFTBURN,    BLENDMODE_REFLECT,       BLENDMODE_GLOW,      BLENDMODE_FREEZE,
-    BLENDMODE_HEAT,        BLENDMODE_ADDITIVE,      BLENDMODE_SUBTRACTIVE, BLENDMODE_RED,
-    BLENDMODE_GREEN,       BLENDMODE_BLUE,
+#define ORVEX_BLENDMODE_KERNELOF(NAME, KIND) BLENDMODE_##NAME,
+    ORVEX_BLENDMODES(ORVEX_BLENDMODE_KERNELOF)
+#undef ORVEX_BLENDMODE_KERNELOF
 };
-static_assert(std::size(BLENDKERNELS) == LASTBLENDMODE - FIRSTBLENDMODE + 1);
 
 /// The public callback of mode FIRSTBLENDMODE + i at index i (what DRAWTO hands to gfx_put).
 inline constexpr gfx_blend_proc BLENDCALLBACKS[] = {
-    TRANSPARENT, NORMAL,        MULTIPLY,  SCREEN,       DARKEN,    LIGHTEN,    DIFFERENCE, EXCLUSION,
-    NEGATION,    INTERPOLATION, STAMP,     AVERAGE,      OVERLAY,   HARDLIGHT,  SOFTLIGHT,  COLORDODGE,
-    INVCOLORDODGE, SOFTDODGE,   COLORBURN, INVCOLORBURN, SOFTBURN,  REFLECT,    GLOW,       FREEZE,
-    HEAT,        ADDITIVE,      SUBTRACTIVE, RED,        GREEN,     BLUE,
+#define ORVEX_BLENDMODE_CALLBACKOF(NAME, KIND) NAME,
+    ORVEX_BLENDMODES(ORVEX_BLENDMODE_CALLBACKOF)
+#undef ORVEX_BLENDMODE_CALLBACKOF
 };
-static_assert(std::size(BLENDCALLBACKS) == std::size(BLENDKERNELS));
+
+/// The name of mode FIRSTBLENDMODE + i at index i, as RASTEROP spells it.
+inline constexpr const char* BLENDMODENAMES[] = {
+#define ORVEX_BLENDMODE_NAMEOF(NAME, KIND) #NAME,
+    ORVEX_BLENDMODES(ORVEX_BLENDMODE_NAMEOF)
+#undef ORVEX_BLENDMODE_NAMEOF
+};
 
 /// The kernel of a blend mode as a compile-time constant.
 template <int32_t MODE>
@@ -292,21 +512,28 @@ inline void PREPAREBLENDKERNEL(int32_t MODE) noexcept {
 namespace BLENDDISPATCH {
 template <class BODY, int32_t... I>
 constexpr bool WITH(int32_t MODE, BODY& F, std::integer_sequence<int32_t, I...>) {
-    return ((MODE == FIRSTBLENDMODE + I
-                 ? (F(std::integral_constant<BLENDKERNEL, BLENDMODEKERNEL<FIRSTBLENDMODE + I>>{}), true)
-                 : false) ||
+    return ((MODE == FIRSTBLENDMODE + I ? (F(std::integral_constant<int32_t, FIRSTBLENDMODE + I>{}), true) : false) ||
             ...);
 }
 }  // namespace BLENDDISPATCH
 
-/// Calls F once with std::integral_constant<BLENDKERNEL, kernel of MODE>, so
-/// that F (a generic lambda around a pixel loop, say) is instantiated per
-/// mode and calls its kernel directly: `decltype(K)::value(S, D, BPP)`.
-/// Returns false, without calling F, when MODE is not a blend mode.
+/// Calls F once with std::integral_constant<int32_t, MODE>, so that F (a
+/// generic lambda around a pixel loop, say) is instantiated per mode and can
+/// name its kernels at compile time. Returns false, without calling F, when
+/// MODE is not a blend mode.
+template <class BODY>
+constexpr bool WITHBLENDMODE(int32_t MODE, BODY&& F) {
+    return BLENDDISPATCH::WITH(MODE, F, std::make_integer_sequence<int32_t, BLENDMODECOUNT>{});
+}
+
+/// Calls F once with std::integral_constant<BLENDKERNEL, kernel of MODE>:
+/// `decltype(K)::value(S, D, BPP)` is then a direct call. Returns false,
+/// without calling F, when MODE is not a blend mode.
 template <class BODY>
 constexpr bool WITHBLENDKERNEL(int32_t MODE, BODY&& F) {
-    return BLENDDISPATCH::WITH(MODE, F,
-                               std::make_integer_sequence<int32_t, LASTBLENDMODE - FIRSTBLENDMODE + 1>{});
+    return WITHBLENDMODE(MODE, [&F](auto M) {
+        F(std::integral_constant<BLENDKERNEL, BLENDMODEKERNEL<decltype(M)::value>>{});
+    });
 }
 
 }  // namespace ORVEX::GRAPHICS::BLENDER

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "../PLATFORM.h"
+#include "IMAGE.h"
 
 namespace ORVEX::GRAPHICS {
 

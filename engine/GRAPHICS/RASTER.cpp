@@ -11,8 +11,14 @@
 #include <cstring>
 
 #include "BLENDMODES.h"
+#include "CPU.h"
+#include "KERNELS.h"
+#include "LANES.h"
+#include "WORKERS.h"
 
-#include "PIXELS8.h"
+#if ORVEX_X86
+#include <immintrin.h>
+#endif
 
 namespace ORVEX::GRAPHICS::RASTER {
 
@@ -102,98 +108,24 @@ namespace {
 
 using BLENDER::BLENDKERNEL;
 
-// Pixel formulas of the row loops (and of their tails on the AVX2 path).
-// (s - d) * a / 256 truncated toward zero is the floor of |s - d| * a / 256
-// with the sign of s - d: unsigned, and within 16 bits for a up to 256.
-constexpr uint32_t MIXCHANNEL(uint32_t s, uint32_t d, uint32_t a) noexcept {
-    return s >= d ? d + ((s - d) * a >> 8) : d - ((d - s) * a >> 8);
-}
-constexpr uint32_t MIXPIXEL(uint32_t s, uint32_t d, uint32_t a) noexcept {
-    return MIXCHANNEL(s & 0xFFu, d & 0xFFu, a) | MIXCHANNEL(s >> 8 & 0xFFu, d >> 8 & 0xFFu, a) << 8 |
-           MIXCHANNEL(s >> 16 & 0xFFu, d >> 16 & 0xFFu, a) << 16 | MIXCHANNEL(s >> 24, d >> 24, a) << 24;
-}
-constexpr uint32_t ADDCHANNEL(uint32_t s, uint32_t d, uint32_t a) noexcept {
-    const uint32_t v = d + (s * a >> 8);
-    return v > 255u ? 255u : v;
-}
-constexpr uint32_t ADDPIXEL(uint32_t s, uint32_t d, uint32_t a) noexcept {
-    return ADDCHANNEL(s & 0xFFu, d & 0xFFu, a) | ADDCHANNEL(s >> 8 & 0xFFu, d >> 8 & 0xFFu, a) << 8 |
-           ADDCHANNEL(s >> 16 & 0xFFu, d >> 16 & 0xFFu, a) << 16 | ADDCHANNEL(s >> 24, d >> 24, a) << 24;
-}
-constexpr bool ISMASKPIXEL(uint32_t s) noexcept { return (s & 0xFFFFFFu) == MASKCOLOR; }
-
-// What a row loop needs besides its pixels, fixed for the whole blit.
-struct ROWCTX {
-    uint32_t ALPHA;  // the blit's alpha (codes 7 and 9)
-    int32_t KERNELBPP;  // bytes per pixel read from a blend mode's parameter
-    gfx_blend_proc CALLBACK;
-    void* PARAM;
-    const uint8_t* TABLE;  // INTERPOLATION on the AVX2 path: see COSINEHALF
-};
-
-// One row of 32-bit pixels. Chosen once per blit; the call per row is the
-// only indirect one.
-using ROW32 = void (*)(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N, const ROWCTX& C) noexcept;
-
-void RUNROWS(const BLIT& B, ROW32 ROW, const ROWCTX& C) noexcept {
-    for (int32_t y = 0; y < B.H; ++y) {
-        auto* d = reinterpret_cast<uint32_t*>(B.DST + static_cast<size_t>(y) * B.DSTPITCH);
-        const auto* s = reinterpret_cast<const uint32_t*>(B.SRC + static_cast<size_t>(y) * B.SRCPITCH);
-        ROW(d, s, static_cast<size_t>(B.W), C);
-    }
-}
-
 // Rows of 32-bit pixels may be walked as uint32_t; gfx_put's always can.
 bool WORDALIGNED(const BLIT& B) noexcept {
     const auto bits = reinterpret_cast<uintptr_t>(B.DST) | reinterpret_cast<uintptr_t>(B.SRC) | B.DSTPITCH | B.SRCPITCH;
     return (bits & 3u) == 0;
 }
 
-// ---- Portable rows: plain loops the compiler vectorises ----
-
-void KEYROW(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N, const ROWCTX&) noexcept {
-    for (size_t i = 0; i < N; ++i) {
-        const uint32_t s = S[i];
-        D[i] = ISMASKPIXEL(s) ? D[i] : s & 0x00FFFFFFu;
-    }
+// The blit in place, as the kernels take it.
+KERNEL::PLANES PLANESOF(const BLIT& B) noexcept {
+    return {B.DST, B.DSTPITCH, B.DST, B.DSTPITCH, B.SRC, B.SRCPITCH, B.W, B.H};
 }
 
-void ALPHAROW(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N, const ROWCTX&) noexcept {
-    for (size_t i = 0; i < N; ++i) D[i] = MIXPIXEL(S[i], D[i], S[i] >> 24);
-}
-
-void ADDROW(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N, const ROWCTX& C) noexcept {
-    const uint32_t a = C.ALPHA;
-    for (size_t i = 0; i < N; ++i) {
-        const uint32_t s = S[i];
-        D[i] = ISMASKPIXEL(s) ? D[i] : ADDPIXEL(s, D[i], a);
-    }
-}
-
-void CONSTALPHAROW(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N, const ROWCTX& C) noexcept {
-    const uint32_t a = C.ALPHA + 1u;
-    for (size_t i = 0; i < N; ++i) {
-        const uint32_t s = S[i];
-        D[i] = ISMASKPIXEL(s) ? D[i] : MIXPIXEL(s, D[i], a);
-    }
-}
-
-void CALLBACKROW(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N, const ROWCTX& C) noexcept {
-    for (size_t i = 0; i < N; ++i) D[i] = C.CALLBACK(S[i], D[i], C.PARAM);
-}
-
-// A blend mode's kernel over a row; FIXEDBPP 4 lets the compiler drop the
-// kernel's test of the bytes per pixel, 0 reads it from the context.
-template <BLENDKERNEL K, int32_t FIXEDBPP>
-[[gnu::always_inline]] inline void BLENDBODY(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
-                                             const ROWCTX& C) noexcept {
-    const int32_t bpp = FIXEDBPP != 0 ? FIXEDBPP : C.KERNELBPP;
-    for (size_t i = 0; i < N; ++i) D[i] = K(S[i], D[i], bpp);
-}
-
-template <BLENDKERNEL K, int32_t FIXEDBPP>
-void BLENDROW(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N, const ROWCTX& C) noexcept {
-    BLENDBODY<K, FIXEDBPP>(D, S, N, C);
+// Rows Y0 to Y1 - 1 of a blit, as a blit of their own.
+BLIT ROWSOF(const BLIT& B, int32_t Y0, int32_t Y1) noexcept {
+    BLIT R = B;
+    R.DST = B.DST + static_cast<size_t>(Y0) * B.DSTPITCH;
+    R.SRC = B.SRC + static_cast<size_t>(Y0) * B.SRCPITCH;
+    R.H = Y1 - Y0;
+    return R;
 }
 
 // Codes 2 to 5 work on bytes whatever the pixel size.
@@ -211,18 +143,13 @@ struct XORBYTES {
 };
 
 template <class OP>
-[[gnu::always_inline]] inline void BYTEROWSBODY(const BLIT& B) noexcept {
+ORVEX_INLINE void BYTEROWS(const BLIT& B) noexcept {
     const size_t n = static_cast<size_t>(B.W) * static_cast<size_t>(B.BPP);
     for (int32_t y = 0; y < B.H; ++y) {
         uint8_t* __restrict d = B.DST + static_cast<size_t>(y) * B.DSTPITCH;
         const uint8_t* __restrict s = B.SRC + static_cast<size_t>(y) * B.SRCPITCH;
         for (size_t i = 0; i < n; ++i) d[i] = OP{}(s[i], d[i]);
     }
-}
-
-template <class OP>
-void BYTEROWS(const BLIT& B) noexcept {
-    BYTEROWSBODY<OP>(B);
 }
 
 void COPYROWS(const BLIT& B) noexcept {
@@ -259,95 +186,52 @@ void EACHPIXEL(const BLIT& B, F f) noexcept {
     }
 }
 
-// ---- AVX2 rows ----
-
-#if ORVEX_HAVE_AVX2
-
-using PIXELS8::ALPHAMIX8;
-using PIXELS8::LOAD8;
-using PIXELS8::MASKLANES;
-using PIXELS8::MIX8;
-using PIXELS8::STORE8;
-
-ORVEX_TARGET_AVX2 void KEYROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
-                                  const ROWCTX&) noexcept {
-    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
-    size_t i = 0;
-    for (; i + 8 <= N; i += 8) {
-        const __m256i s = LOAD8(S + i);
-        STORE8(D + i, _mm256_blendv_epi8(_mm256_and_si256(s, rgb), LOAD8(D + i), MASKLANES(s)));
+// A blend mode's kernel over the blit's 32-bit rows; FIXEDBPP 4 lets the
+// compiler drop the kernel's test of the bytes per pixel, 0 reads it from
+// KERNELBPP.
+template <BLENDKERNEL K, int32_t FIXEDBPP>
+ORVEX_INLINE void BLENDROWS(const BLIT& B, int32_t KERNELBPP) noexcept {
+    const int32_t bpp = FIXEDBPP != 0 ? FIXEDBPP : KERNELBPP;
+    const auto n = static_cast<size_t>(B.W);
+    for (int32_t y = 0; y < B.H; ++y) {
+        auto* __restrict D = reinterpret_cast<uint32_t*>(B.DST + static_cast<size_t>(y) * B.DSTPITCH);
+        const auto* __restrict S = reinterpret_cast<const uint32_t*>(B.SRC + static_cast<size_t>(y) * B.SRCPITCH);
+        for (size_t i = 0; i < n; ++i) D[i] = K(S[i], D[i], bpp);
     }
-    for (; i < N; ++i) D[i] = ISMASKPIXEL(S[i]) ? D[i] : S[i] & 0x00FFFFFFu;
 }
 
-ORVEX_TARGET_AVX2 void ALPHAROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
-                                    const ROWCTX&) noexcept {
-    const __m256i alphas = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    size_t i = 0;
-    for (; i + 8 <= N; i += 8) {
-        const __m256i s = LOAD8(S + i);
-        if (_mm256_testz_si256(s, alphas)) continue;  // eight transparent pixels leave the target alone
-        STORE8(D + i, ALPHAMIX8(s, LOAD8(D + i)));
-    }
-    for (; i < N; ++i) D[i] = MIXPIXEL(S[i], D[i], S[i] >> 24);
-}
-
-ORVEX_TARGET_AVX2 void ADDROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
-                                  const ROWCTX& C) noexcept {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i factor = _mm256_set1_epi16(static_cast<int16_t>(C.ALPHA << 8));  // alpha <= 255
-    size_t i = 0;
-    if (C.ALPHA == 255) {
-        // s * 255 / 256 is s - s / 256, so s - 1 for every s above 0: a saturating decrement
-        const __m256i one = _mm256_set1_epi8(1);
-        for (; i + 8 <= N; i += 8) {
-            const __m256i s = LOAD8(S + i);
-            const __m256i d = LOAD8(D + i);
-            const __m256i sum = _mm256_adds_epu8(d, _mm256_subs_epu8(s, one));
-            STORE8(D + i, _mm256_blendv_epi8(sum, d, MASKLANES(s)));
+// A blend mode whose formula holds in 16-bit lanes, on whole vectors.
+template <int32_t MODE>
+struct BLENDVECTORROWS {
+    template <size_t N>
+    struct AT {
+        static ORVEX_INLINE void RUN(const BLIT& B, int32_t KERNELBPP) noexcept {
+            if (KERNELBPP == 4) {
+                ROWSOF<N, true>(B);
+            } else {
+                ROWSOF<N, false>(B);
+            }
         }
-    }
-    for (; i + 8 <= N; i += 8) {
-        const __m256i s = LOAD8(S + i);
-        const __m256i d = LOAD8(D + i);
-        const __m256i qlo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(s, zero), factor);
-        const __m256i qhi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(s, zero), factor);
-        const __m256i sum = _mm256_adds_epu8(d, _mm256_packus_epi16(qlo, qhi));
-        STORE8(D + i, _mm256_blendv_epi8(sum, d, MASKLANES(s)));
-    }
-    for (; i < N; ++i) D[i] = ISMASKPIXEL(S[i]) ? D[i] : ADDPIXEL(S[i], D[i], C.ALPHA);
-}
-
-ORVEX_TARGET_AVX2 void CONSTALPHAROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
-                                         const ROWCTX& C) noexcept {
-    const uint32_t a = C.ALPHA + 1u;
-    size_t i = 0;
-    if (a == 256u) {
-        // (s - d) * 256 / 256 is s - d: the source as it is, mask colour skipped
-        for (; i + 8 <= N; i += 8) {
-            const __m256i s = LOAD8(S + i);
-            STORE8(D + i, _mm256_blendv_epi8(s, LOAD8(D + i), MASKLANES(s)));
+        template <size_t W, bool FOURBYTES>
+        static ORVEX_INLINE void ROWSOF(const BLIT& B) noexcept {
+            using U8 = typename LANES::OF<W>::U8;
+            for (int32_t y = 0; y < B.H; ++y) {
+                auto* D = reinterpret_cast<uint32_t*>(B.DST + static_cast<size_t>(y) * B.DSTPITCH);
+                const auto* S = reinterpret_cast<const uint32_t*>(B.SRC + static_cast<size_t>(y) * B.SRCPITCH);
+                LANES::EACHVECTOR<W>(D, D, S, static_cast<size_t>(B.W), [](U8 s, U8 d) ORVEX_INLINE_LAMBDA {
+                    return BLENDER::VECTORFORM<MODE>::template PIXELS<W, FOURBYTES>(s, d);
+                });
+            }
         }
-    } else {
-        const __m256i factor = _mm256_set1_epi16(static_cast<int16_t>(a << 8));
-        for (; i + 8 <= N; i += 8) {
-            const __m256i s = LOAD8(S + i);
-            const __m256i d = LOAD8(D + i);
-            STORE8(D + i, _mm256_blendv_epi8(MIX8(s, d, factor, factor), d, MASKLANES(s)));
-        }
-    }
-    for (; i < N; ++i) D[i] = ISMASKPIXEL(S[i]) ? D[i] : MIXPIXEL(S[i], D[i], a);
-}
+    };
+};
 
-// The byte loops compiled for AVX2 keep up with memcpy; at 16 bytes a step they do not.
-template <class OP>
-ORVEX_TARGET_AVX2 void BYTEROWSAVX2(const BLIT& B) noexcept {
-    BYTEROWSBODY<OP>(B);
+#if ORVEX_X86
+ORVEX_TARGET_AVX2 inline __m256i LOAD8(const uint32_t* P) noexcept {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P));
 }
-
-ORVEX_TARGET_AVX2 void CALLBACKROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
-                                       const ROWCTX& C) noexcept {
-    CALLBACKROW(D, S, N, C);
+ORVEX_TARGET_AVX2 inline void STORE8(uint32_t* P, __m256i V) noexcept {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(P), V);
 }
 
 // INTERPOLATION: its channel result is COSINETABLE[s] + COSINETABLE[d], two
@@ -405,17 +289,54 @@ ORVEX_TARGET_AVX2 inline __m256i BLENDFRAME8(__m256i s, __m256i d, __m256i c) no
     return _mm256_blendv_epi8(mixed, d, faint);
 }
 
-ORVEX_TARGET_AVX2 void INTERPOLATIONROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
-                                            const ROWCTX& C) noexcept {
-    size_t i = 0;
-    for (; i + 8 <= N; i += 8) {
-        const __m256i s = LOAD8(S + i);
-        const __m256i d = LOAD8(D + i);
-        // T[s] + T[d] is at most 256: the saturating add is the frame's clamp
-        const __m256i c = _mm256_adds_epu8(COSINE32(s, C.TABLE), COSINE32(d, C.TABLE));
-        STORE8(D + i, BLENDFRAME8(s, d, c));
+ORVEX_TARGET_AVX2 void INTERPOLATIONROWSAVX2(const BLIT& B, const uint8_t* TABLE) noexcept {
+    const auto N = static_cast<size_t>(B.W);
+    for (int32_t y = 0; y < B.H; ++y) {
+        auto* D = reinterpret_cast<uint32_t*>(B.DST + static_cast<size_t>(y) * B.DSTPITCH);
+        const auto* S = reinterpret_cast<const uint32_t*>(B.SRC + static_cast<size_t>(y) * B.SRCPITCH);
+        size_t i = 0;
+        for (; i + 8 <= N; i += 8) {
+            const __m256i s = LOAD8(S + i);
+            const __m256i d = LOAD8(D + i);
+            // T[s] + T[d] is at most 256: the saturating add is the frame's clamp
+            const __m256i c = _mm256_adds_epu8(COSINE32(s, TABLE), COSINE32(d, TABLE));
+            STORE8(D + i, BLENDFRAME8(s, d, c));
+        }
+        for (; i < N; ++i) D[i] = BLENDER::BLENDMODE_INTERPOLATION(S[i], D[i], 4);
     }
-    for (; i < N; ++i) D[i] = BLENDER::BLENDMODE_INTERPOLATION(S[i], D[i], 4);
+}
+
+// INTERPOLATION with AVX-512 VBMI: the whole cosine table in four 64-byte
+// registers, looked up 64 bytes at a time (the two-table permute picks
+// among 128 entries by the low seven bits, the top bit picks the half), the
+// channel results T[s] + T[d] (at most 256: the saturating add is the
+// frame's clamp) then put through the shared vector frame.
+ORVEX_TARGET_AVX512VBMI void INTERPOLATIONROWSVBMI(const BLIT& B) noexcept {
+    using U8 = LANES::OF<64>::U8;
+    const uint8_t* T = BLENDER::COSINETABLE;
+    const __m512i T0 = _mm512_loadu_si512(T), T1 = _mm512_loadu_si512(T + 64);
+    const __m512i T2 = _mm512_loadu_si512(T + 128), T3 = _mm512_loadu_si512(T + 192);
+    const auto LOOKUP = [&](__m512i V) ORVEX_TARGET_AVX512VBMI ORVEX_INLINE_LAMBDA {
+        return _mm512_mask_blend_epi8(_mm512_movepi8_mask(V), _mm512_permutex2var_epi8(T0, V, T1),
+                                      _mm512_permutex2var_epi8(T2, V, T3));
+    };
+    const auto N = static_cast<size_t>(B.W);
+    for (int32_t y = 0; y < B.H; ++y) {
+        auto* D = reinterpret_cast<uint32_t*>(B.DST + static_cast<size_t>(y) * B.DSTPITCH);
+        const auto* S = reinterpret_cast<const uint32_t*>(B.SRC + static_cast<size_t>(y) * B.SRCPITCH);
+        const auto PUT = [&](__m512i s, __m512i d) ORVEX_TARGET_AVX512VBMI ORVEX_INLINE_LAMBDA {
+            const __m512i c = _mm512_adds_epu8(LOOKUP(s), LOOKUP(d));
+            return reinterpret_cast<__m512i>(BLENDER::BLENDVECTOR::FRAMEOF<64, true>(
+                reinterpret_cast<U8>(s), reinterpret_cast<U8>(d), reinterpret_cast<U8>(c)));
+        };
+        // masked loads only for the last pixels: in the loop they measured slower
+        size_t i = 0;
+        for (; i + 16 <= N; i += 16) _mm512_storeu_si512(D + i, PUT(_mm512_loadu_si512(S + i), _mm512_loadu_si512(D + i)));
+        if (i < N) {
+            const auto M = static_cast<__mmask16>((1u << (N - i)) - 1u);
+            _mm512_mask_storeu_epi32(D + i, M, PUT(_mm512_maskz_loadu_epi32(M, S + i), _mm512_maskz_loadu_epi32(M, D + i)));
+        }
+    }
 }
 
 // The upper half of the cosine table, or null when the table is not point
@@ -427,159 +348,111 @@ const uint8_t* COSINEHALF(uint8_t (&HALF)[128]) noexcept {
     }
     return HALF;
 }
+#endif  // ORVEX_X86
 
-// The portable blend loop compiled for AVX2: the kernels vectorise eight pixels at a time.
-template <BLENDKERNEL K, int32_t FIXEDBPP>
-ORVEX_TARGET_AVX2 void BLENDROWAVX2(uint32_t* __restrict D, const uint32_t* __restrict S, size_t N,
-                                    const ROWCTX& C) noexcept {
-    BLENDBODY<K, FIXEDBPP>(D, S, N, C);
-}
-
-#endif  // ORVEX_HAVE_AVX2
-
-// ---- Choosing the loops ----
-
-PATH DETECTPATH() noexcept {
-#if ORVEX_HAVE_AVX2
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return PATH::AVX2;
-#endif
-    return PATH::PORTABLE;
-}
-
-template <class OP>
-void RUNBYTES(const BLIT& B, PATH P) noexcept {
-#if ORVEX_HAVE_AVX2
-    if (P == PATH::AVX2) {
-        BYTEROWSAVX2<OP>(B);
+// A blend mode of BLENDER, its kernel inline, on words of 32-bit pixels.
+// INTERPOLATION's table must be filled.
+void RUNBLENDMODE(const BLIT& B, int32_t MODE, int32_t KERNELBPP, const uint8_t* COSINEHALFTABLE) noexcept {
+#if ORVEX_X86
+    if (MODE == BLENDER::INTERPOLATIONMODE && KERNELBPP == 4 && CPU::VBMI()) {
+        INTERPOLATIONROWSVBMI(B);
+        return;
+    }
+    if (COSINEHALFTABLE) {
+        INTERPOLATIONROWSAVX2(B, COSINEHALFTABLE);
         return;
     }
 #endif
-    (void)P;
-    BYTEROWS<OP>(B);
-}
-
-// The row loop of codes 0, 6, 7 and 9.
-ROW32 ARITHMETICROW(int32_t CODE, PATH P) noexcept {
-#if ORVEX_HAVE_AVX2
-    if (P == PATH::AVX2) {
-        switch (CODE) {
-            case 0: return KEYROWAVX2;
-            case 6: return ALPHAROWAVX2;
-            case 7: return ADDROWAVX2;
-            case 9: return CONSTALPHAROWAVX2;
-            default: return nullptr;
+    (void)COSINEHALFTABLE;
+    BLENDER::WITHBLENDMODE(MODE, [&](auto M) {
+        constexpr int32_t THIS = decltype(M)::value;
+        constexpr BLENDKERNEL K = BLENDER::BLENDMODEKERNEL<THIS>;
+        if constexpr (BLENDER::VECTORFORM<THIS>::HAS) {
+            CPU::WIDE<BLENDVECTORROWS<THIS>::template AT>(B, KERNELBPP);
+        } else if (KERNELBPP == 4) {
+            CPU::RUN<BLENDROWS<K, 4>>(B, KERNELBPP);
+        } else {
+            CPU::RUN<BLENDROWS<K, 0>>(B, KERNELBPP);
         }
-    }
-#endif
-    (void)P;
-    switch (CODE) {
-        case 0: return KEYROW;
-        case 6: return ALPHAROW;
-        case 7: return ADDROW;
-        case 9: return CONSTALPHAROW;
-        default: return nullptr;
-    }
-}
-
-ROW32 BLENDMODEROW(int32_t MODE, PATH P, bool FOURBYTES) noexcept {
-    ROW32 row = nullptr;
-    BLENDER::WITHBLENDKERNEL(MODE, [&](auto KERNEL) {
-        constexpr BLENDKERNEL K = decltype(KERNEL)::value;
-#if ORVEX_HAVE_AVX2
-        if (P == PATH::AVX2) {
-            row = FOURBYTES ? BLENDROWAVX2<K, 4> : BLENDROWAVX2<K, 0>;
-            return;
-        }
-#endif
-        (void)P;
-        row = FOURBYTES ? BLENDROW<K, 4> : BLENDROW<K, 0>;
     });
-    return row;
 }
 
-// Code 8. A blend mode of BLENDER runs its kernel inline; a caller's own
-// callback is called per pixel, as there is nothing to inline.
-void RUNCALLBACK(const BLIT& B, PATH P) noexcept {
-    const int32_t mode = BLENDER::BLENDMODEOF(B.CALLBACK);
-    if (mode == BLENDER::FIRSTBLENDMODE) return;  // TRANSPARENT leaves the target as it was
-    // the other modes read the bytes per pixel behind PARAM; without one the
-    // callback meets the null pointer just as the reference would
-    if (mode > 0 && B.PARAM) {
-        BLENDER::PREPAREBLENDKERNEL(mode);
-        ROWCTX ctx{};
-        ctx.KERNELBPP = *static_cast<const int32_t*>(B.PARAM);
-        if (B.BPP == 4 && WORDALIGNED(B)) {
-#if ORVEX_HAVE_AVX2
-            uint8_t half[128];
-            if (P == PATH::AVX2 && mode == BLENDER::INTERPOLATIONMODE && ctx.KERNELBPP == 4 &&
-                (ctx.TABLE = COSINEHALF(half)) != nullptr) {
-                RUNROWS(B, INTERPOLATIONROWAVX2, ctx);
-                return;
-            }
-#endif
-            RUNROWS(B, BLENDMODEROW(mode, P, ctx.KERNELBPP == 4), ctx);
-            return;
-        }
-        BLENDER::WITHBLENDKERNEL(mode, [&](auto KERNEL) {
-            const int32_t bpp = ctx.KERNELBPP;
-            EACHPIXEL(B, [bpp](uint32_t s, uint32_t d) { return decltype(KERNEL)::value(s, d, bpp); });
-        });
-        return;
-    }
+// Code 8 with a caller's own callback: called for every pixel in order, on
+// the calling thread, as it may keep state of its own.
+void RUNCALLBACK(const BLIT& B) noexcept {
     if (B.BPP == 4 && WORDALIGNED(B)) {
-        ROWCTX ctx{};
-        ctx.CALLBACK = B.CALLBACK;
-        ctx.PARAM = B.PARAM;
-#if ORVEX_HAVE_AVX2
-        RUNROWS(B, P == PATH::AVX2 ? CALLBACKROWAVX2 : CALLBACKROW, ctx);
-#else
-        RUNROWS(B, CALLBACKROW, ctx);
-#endif
+        for (int32_t y = 0; y < B.H; ++y) {
+            auto* D = reinterpret_cast<uint32_t*>(B.DST + static_cast<size_t>(y) * B.DSTPITCH);
+            const auto* S = reinterpret_cast<const uint32_t*>(B.SRC + static_cast<size_t>(y) * B.SRCPITCH);
+            for (int32_t x = 0; x < B.W; ++x) D[x] = B.CALLBACK(S[x], D[x], B.PARAM);
+        }
         return;
     }
     EACHPIXEL(B, [&B](uint32_t s, uint32_t d) { return B.CALLBACK(s, d, B.PARAM); });
 }
 
-}  // namespace
-
-PATH BESTPATH() noexcept {
-    static const PATH BEST = DETECTPATH();
-    return BEST;
-}
-
-bool AVAILABLE(PATH P) noexcept {
-    return static_cast<int32_t>(P) >= 0 && static_cast<int32_t>(P) <= static_cast<int32_t>(BESTPATH());
-}
-
-void RUN(const BLIT& B) noexcept { RUN(B, BESTPATH()); }
-
-void RUN(const BLIT& B, PATH P) noexcept {
-    if (B.W <= 0 || B.H <= 0) return;
-    if (!AVAILABLE(P)) P = BESTPATH();
-    if (P == PATH::REFERENCE) {
-        RUNREFERENCE(B);
+// Code 8. A blend mode of BLENDER runs its kernel inline, its rows shared
+// among the threads; any other callback is called per pixel.
+void RUNCODE8(const BLIT& B) noexcept {
+    const int32_t mode = BLENDER::BLENDMODEOF(B.CALLBACK);
+    if (mode == BLENDER::FIRSTBLENDMODE) return;  // TRANSPARENT leaves the target as it was
+    // the other modes read the bytes per pixel behind PARAM; without one the
+    // callback meets the null pointer just as the reference would
+    if (mode < 0 || !B.PARAM) {
+        RUNCALLBACK(B);
         return;
     }
+    BLENDER::PREPAREBLENDKERNEL(mode);  // before any band reads the table
+    const int32_t kernelbpp = *static_cast<const int32_t*>(B.PARAM);
+    if (B.BPP != 4 || !WORDALIGNED(B)) {
+        BLENDER::WITHBLENDKERNEL(mode, [&](auto KERNEL) {
+            EACHPIXEL(B, [kernelbpp](uint32_t s, uint32_t d) { return decltype(KERNEL)::value(s, d, kernelbpp); });
+        });
+        return;
+    }
+    const uint8_t* table = nullptr;
+#if ORVEX_X86
+    uint8_t half[128];
+    if (CPU::ACTIVE() >= CPU::ISA::AVX2 && mode == BLENDER::INTERPOLATIONMODE && kernelbpp == 4) table = COSINEHALF(half);
+#endif
+    WORKERS::FORROWS(B.H, B.W, [&](int32_t Y0, int32_t Y1) {
+        RUNBLENDMODE(ROWSOF(B, Y0, Y1), mode, kernelbpp, table);
+    });
+}
+
+// Codes 0 to 7 and 9 on one band of rows.
+void RUNROWS(const BLIT& B) noexcept {
     switch (B.CODE) {
         case 1: COPYROWS(B); return;
-        case 2: RUNBYTES<NOTBYTES>(B, P); return;
-        case 3: RUNBYTES<ANDBYTES>(B, P); return;
-        case 4: RUNBYTES<ORBYTES>(B, P); return;
-        case 5: RUNBYTES<XORBYTES>(B, P); return;
-        case 8: RUNCALLBACK(B, P); return;
-        default: break;
+        case 2: CPU::RUN<BYTEROWS<NOTBYTES>>(B); return;
+        case 3: CPU::RUN<BYTEROWS<ANDBYTES>>(B); return;
+        case 4: CPU::RUN<BYTEROWS<ORBYTES>>(B); return;
+        case 5: CPU::RUN<BYTEROWS<XORBYTES>>(B); return;
+        case 0: KERNEL::KEY(PLANESOF(B)); return;
+        case 6: KERNEL::ALPHA(PLANESOF(B)); return;
+        case 7: KERNEL::ADD(PLANESOF(B), static_cast<uint32_t>(B.ALPHA)); return;
+        case 9: KERNEL::CONSTALPHA(PLANESOF(B), static_cast<uint32_t>(B.ALPHA)); return;
+        default: RUNREFERENCE(B); return;
+    }
+}
+
+}  // namespace
+
+void RUN(const BLIT& B) noexcept {
+    if (B.W <= 0 || B.H <= 0) return;
+    if (B.CODE == 8) {
+        RUNCODE8(B);
+        return;
     }
     // codes 0, 6, 7 and 9 are defined on 32-bit pixels
-    const ROW32 row = ARITHMETICROW(B.CODE, P);
-    if (!row || B.BPP != 4 || !WORDALIGNED(B) || B.ALPHA < 0 || B.ALPHA > 255) {
+    const bool arithmetic = B.CODE == 0 || B.CODE == 6 || B.CODE == 7 || B.CODE == 9;
+    if (B.CODE < 0 || B.CODE > 9 ||
+        (arithmetic && (B.BPP != 4 || !WORDALIGNED(B) || B.ALPHA < 0 || B.ALPHA > 255))) {
         RUNREFERENCE(B);
         return;
     }
     if ((B.CODE == 7 || B.CODE == 9) && B.ALPHA == 0) return;  // adds nothing / mixes in nothing
-    ROWCTX ctx{};
-    ctx.ALPHA = static_cast<uint32_t>(B.ALPHA);
-    RUNROWS(B, row, ctx);
+    WORKERS::FORROWS(B.H, int64_t{B.W} * B.BPP / 4, [&B](int32_t Y0, int32_t Y1) { RUNROWS(ROWSOF(B, Y0, Y1)); });
 }
 
 }  // namespace ORVEX::GRAPHICS::RASTER

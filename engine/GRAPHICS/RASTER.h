@@ -2,16 +2,16 @@
 //
 // RUNREFERENCE is the plain definition of every code, one pixel at a time.
 // RUN gives the same pixels through per-code row loops: memcpy for code 1,
-// byte loops for codes 2 to 5, vector code for 0, 6, 7 and 9, and for code 8
-// an inline loop per blend mode when the callback is one of BLENDER's (no
-// call through a pointer per pixel). Internal header: not part of the
-// umbrella include.
+// byte loops for codes 2 to 5, the kernels of KERNELS.h for 0, 6, 7 and 9,
+// and for code 8 an inline loop per blend mode when the callback is one of
+// BLENDER's (no call through a pointer per pixel). Internal header: not part
+// of the umbrella include.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "../PLATFORM.h"
+#include "IMAGE.h"
 
 namespace ORVEX::GRAPHICS::RASTER {
 
@@ -31,23 +31,12 @@ struct BLIT {
     void* PARAM;
 };
 
-/// The sets of loops RUN can use. PORTABLE is plain C++ that the compiler
-/// vectorises for the baseline instruction set; AVX2 adds hand-written
-/// vector code and is used only where the processor has it.
-enum class PATH : int32_t { REFERENCE = 0, PORTABLE = 1, AVX2 = 2 };
-
-/// The fastest path this processor runs.
-[[nodiscard]] PATH BESTPATH() noexcept;
-
-/// Whether this processor (and this build) can run PATH.
-[[nodiscard]] bool AVAILABLE(PATH P) noexcept;
-
-/// Runs the blit with the fastest loop for its code.
+/// Runs the blit with the fastest loop for its code, built for the
+/// instruction set the dispatch point chose (CPU.h), its rows shared among
+/// the threads (THREADS.h) where it is large and the code's pixels depend on
+/// nothing but their own place (not a caller's own callback, which is
+/// called pixel after pixel on the calling thread).
 void RUN(const BLIT& B) noexcept;
-
-/// Runs the blit on the given path (the best available one at most); lets
-/// the tests hold every path to the reference.
-void RUN(const BLIT& B, PATH P) noexcept;
 
 /// The same result one pixel at a time, written for clarity; the tests hold
 /// RUN to it.

@@ -6,15 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "../PLATFORM.h"
 #include "BITMAP.h"
+#include "KERNELS.h"
 #include "VECTORIZE.h"
+#include "WORKERS.h"
 
 // The blends below must be evaluated exactly as written, each product and sum
-// rounded to double on its own.
-#if defined(__clang__)
-#pragma STDC FP_CONTRACT OFF
-#endif
-
+// rounded to double on its own: the engine is built without contraction into
+// fused multiply-adds (CMakeLists.txt).
 
 namespace ORVEX::GRAPHICS {
 
@@ -87,23 +87,23 @@ template <int32_t BPP>
 ORVEX_INLINE void PICKROW(uint8_t* __restrict OUT, const uint8_t* __restrict ROW, const int32_t* COLUMNS,
                           int32_t COUNT) noexcept {
     if constexpr (BPP == 4) {
-        auto* D = reinterpret_cast<uint32_t*>(OUT);
-        const auto* S = reinterpret_cast<const uint32_t*>(ROW);
-        for (int32_t X = 0; X < COUNT; ++X) D[X] = S[COLUMNS[X]];
+        KERNEL::PICK(reinterpret_cast<uint32_t*>(OUT), reinterpret_cast<const uint32_t*>(ROW), COLUMNS,
+                     static_cast<size_t>(COUNT));
     } else {
         for (int32_t X = 0; X < COUNT; ++X) std::memcpy(OUT + X * BPP, ROW + COLUMNS[X] * BPP, BPP);
     }
 }
 
+// New rows Y0 to Y1 - 1. A row that takes the same old row as the one above
+// it (enlarging) is a copy of that row, unless that row belongs to another
+// band, which may not be done yet.
 template <int32_t BPP>
-ORVEX_INLINE void PICKALL(gfx_image* DST, const gfx_image* SRC, const AXIS& XA, const AXIS& YA) noexcept {
-    bool IDENTITY = true;  // the old columns in order: whole rows are copied
-    for (int32_t X = 0; IDENTITY && X < XA.COVERED; ++X) IDENTITY = XA.LO[X] == X;
+ORVEX_INLINE void PICKALL(gfx_image* DST, const gfx_image* SRC, const AXIS& XA, const AXIS& YA, bool IDENTITY,
+                          int32_t Y0, int32_t Y1) noexcept {
     const size_t BYTES = static_cast<size_t>(XA.COVERED) * BPP;
-    for (int32_t Y = 0; Y < YA.COVERED; ++Y) {
+    for (int32_t Y = Y0; Y < Y1; ++Y) {
         uint8_t* OUT = PLATFORM::IMAGEROW(DST, static_cast<uint32_t>(Y));
-        if (Y > 0 && YA.LO[Y] == YA.LO[Y - 1]) {
-            // the same old row again (enlarging): copy the new row just made
+        if (Y > Y0 && YA.LO[Y] == YA.LO[Y - 1]) {
             std::memcpy(OUT, PLATFORM::IMAGEROW(DST, static_cast<uint32_t>(Y - 1)), BYTES);
             continue;
         }
@@ -116,13 +116,17 @@ ORVEX_INLINE void PICKALL(gfx_image* DST, const gfx_image* SRC, const AXIS& XA, 
     }
 }
 
-ORVEX_CLONES void NEARESTFILL(gfx_image* DST, const gfx_image* SRC, const AXIS& XA, const AXIS& YA) noexcept {
-    switch (SRC->bpp) {
-        case 1: PICKALL<1>(DST, SRC, XA, YA); break;
-        case 2: PICKALL<2>(DST, SRC, XA, YA); break;
-        case 3: PICKALL<3>(DST, SRC, XA, YA); break;
-        default: PICKALL<4>(DST, SRC, XA, YA); break;
-    }
+void NEARESTFILL(gfx_image* DST, const gfx_image* SRC, const AXIS& XA, const AXIS& YA) {
+    bool IDENTITY = true;  // the old columns in order: whole rows are copied
+    for (int32_t X = 0; IDENTITY && X < XA.COVERED; ++X) IDENTITY = XA.LO[X] == X;
+    WORKERS::FORROWS(YA.COVERED, XA.COVERED, [&](int32_t Y0, int32_t Y1) {
+        switch (SRC->bpp) {
+            case 1: PICKALL<1>(DST, SRC, XA, YA, IDENTITY, Y0, Y1); break;
+            case 2: PICKALL<2>(DST, SRC, XA, YA, IDENTITY, Y0, Y1); break;
+            case 3: PICKALL<3>(DST, SRC, XA, YA, IDENTITY, Y0, Y1); break;
+            default: PICKALL<4>(DST, SRC, XA, YA, IDENTITY, Y0, Y1); break;
+        }
+    });
 }
 
 // ---- Bilinear: 32-bit pixels, each byte a channel --------------------------------------
@@ -207,9 +211,9 @@ ORVEX_INLINE void HBLEND(const HORIZONTAL& HZ, const uint32_t* __restrict S, uin
 }
 
 // The last two horizontally resampled old rows: consecutive new rows share
-// their old rows, so each old row is resampled once.
+// their old rows, so each old row is resampled once (once per band).
 struct ROWSTORE {
-    std::vector<uint32_t> SLOT[2];
+    uint32_t* SLOT[2];
     int32_t TAG[2] = {-1, -1};
 };
 
@@ -220,16 +224,18 @@ ORVEX_INLINE const uint8_t* FETCH(const HORIZONTAL& HZ, const gfx_image* SRC, RO
     if (SLOT < 0) {
         SLOT = STORE.TAG[0] == KEEP ? 1 : 0;
         const auto* ROW = reinterpret_cast<const uint32_t*>(PLATFORM::IMAGEROW(SRC, static_cast<uint32_t>(SY)));
-        HBLEND(HZ, ROW, STORE.SLOT[SLOT].data());
+        HBLEND(HZ, ROW, STORE.SLOT[SLOT]);
         STORE.TAG[SLOT] = SY;
     }
-    return reinterpret_cast<const uint8_t*>(STORE.SLOT[SLOT].data());
+    return reinterpret_cast<const uint8_t*>(STORE.SLOT[SLOT]);
 }
 
-ORVEX_CLONES void BILINEARROWS(gfx_image* DST, const gfx_image* SRC, const HORIZONTAL& HZ, const AXIS& YA,
-                               ROWSTORE& STORE) noexcept {
+ORVEX_KERNEL(BILINEARROWS,
+             (gfx_image * DST, const gfx_image* SRC, const HORIZONTAL& HZ, const AXIS& YA, ROWSTORE& STORE, int32_t Y0,
+              int32_t Y1),
+             (DST, SRC, HZ, YA, STORE, Y0, Y1)) {
     const size_t BYTES = static_cast<size_t>(HZ.XA.COVERED) * 4;
-    for (int32_t Y = 0; Y < YA.COVERED; ++Y) {
+    for (int32_t Y = Y0; Y < Y1; ++Y) {
         uint8_t* OUT = PLATFORM::IMAGEROW(DST, static_cast<uint32_t>(Y));
         const double FRAC = YA.FRAC[Y];
         const uint8_t* A = FETCH(HZ, SRC, STORE, YA.LO[Y], FRAC != 0.0 ? YA.HI[Y] : -1);
@@ -261,10 +267,15 @@ void BILINEARFILL(gfx_image* DST, const gfx_image* SRC, const AXIS& XA, const AX
             HZ.K[X] = static_cast<uint32_t>(K);
         }
     }
-    ROWSTORE STORE;
-    STORE.SLOT[0].resize(static_cast<size_t>(XA.COVERED));
-    STORE.SLOT[1].resize(static_cast<size_t>(XA.COVERED));
-    BILINEARROWS(DST, SRC, HZ, YA, STORE);
+    // two rows of scratch for every band, made here where running short of
+    // memory is reported as every allocation of RESIZE is
+    const auto ROW = static_cast<size_t>(XA.COVERED);
+    std::vector<uint32_t> SCRATCH(2 * ROW * static_cast<size_t>(WORKERS::MOSTBANDS()));
+    WORKERS::FORROWS(YA.COVERED, XA.COVERED, [&](int32_t Y0, int32_t Y1, int32_t BAND) {
+        ROWSTORE STORE{{SCRATCH.data() + 2 * ROW * static_cast<size_t>(BAND),
+                        SCRATCH.data() + 2 * ROW * static_cast<size_t>(BAND) + ROW}};
+        BILINEARROWS(DST, SRC, HZ, YA, STORE, Y0, Y1);
+    });
 }
 
 // What the resampling leaves uncovered gets the fill 0x00FF00FF, and the row

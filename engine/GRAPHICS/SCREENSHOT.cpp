@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../PLATFORM.h"
+
 namespace ORVEX::GRAPHICS {
 
 namespace {

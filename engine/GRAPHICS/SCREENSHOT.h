@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../PLATFORM.h"
+#include "IMAGE.h"
 #include "../TYPES.h"
 #include "BITMAP.h"
 

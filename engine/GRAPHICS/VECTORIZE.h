@@ -1,26 +1,19 @@
 // Build attributes of the pixel loops (internal; not part of the public API).
 #pragma once
 
-// Row loops are plain code for the compiler to vectorise; on x86-64 they are
-// also built for AVX2 and the loader picks the build the processor runs best.
-// Not under ThreadSanitizer: the clones' resolvers run while the program is
-// being loaded, before the sanitizer's runtime is up, and its
-// instrumentation of them crashes every program at start.
-#if defined(__SANITIZE_THREAD__)
-#define ORVEX_NOCLONES
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ORVEX_NOCLONES
-#endif
-#endif
-#if defined(__x86_64__) && defined(__has_attribute) && !defined(ORVEX_NOCLONES)
-#if __has_attribute(target_clones)
-#define ORVEX_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
-#endif
-#ifndef ORVEX_CLONES
-#define ORVEX_CLONES
-#endif
-
 /// Per-pixel helpers that must melt into the loop that calls them.
 #define ORVEX_INLINE inline __attribute__((always_inline))
+/// The same for a lambda, written after its parameter list.
+#define ORVEX_INLINE_LAMBDA __attribute__((always_inline))
+
+/// Superseded by ORVEX_KERNEL (CPU.h), which builds a loop for every
+/// instruction set and lets the one dispatch point (and ORVEX_CPU) pick the
+/// build. A function marked ORVEX_CLONES still builds and runs, for the
+/// baseline instruction set only; the compiler warns where it is called.
+/// To move it over, write
+///     ORVEX_CLONES void ROWS(uint32_t* P, size_t N) noexcept { ... }
+/// as
+///     ORVEX_KERNEL(ROWS, (uint32_t* P, size_t N), (P, N)) { ... }
+#define ORVEX_CLONES [[deprecated("build it with ORVEX_KERNEL from GRAPHICS/CPU.h")]]
+
+#include "CPU.h"

@@ -23,38 +23,35 @@ constexpr int32_t ADD = 7;
 
 // ---- Row loops, one per mode, built for the baseline and for AVX2 ----
 
-ORVEX_CLONES void SETROW(uint32_t* __restrict D, size_t N, uint32_t V) noexcept {
+ORVEX_KERNEL(SETROW, (uint32_t* __restrict D, size_t N, uint32_t V), (D, N, V)) {
     for (size_t I = 0; I < N; ++I) D[I] = V;
 }
-ORVEX_CLONES void OVERROW(uint32_t* __restrict D, size_t N, uint32_t RGB, uint32_t A) noexcept {
+ORVEX_KERNEL(OVERROW, (uint32_t* __restrict D, size_t N, uint32_t RGB, uint32_t A), (D, N, RGB, A)) {
     const uint32_t W = 255u - A, KRB = SHARERB(RGB, A), KAG = SHAREAG(RGB, A);
     for (size_t I = 0; I < N; ++I) D[I] = OVERPAIRS(D[I], W, KRB, KAG);
 }
-ORVEX_CLONES void ADDROW(uint32_t* __restrict D, size_t N, uint32_t RGB, uint32_t A) noexcept {
+ORVEX_KERNEL(ADDROW, (uint32_t* __restrict D, size_t N, uint32_t RGB, uint32_t A), (D, N, RGB, A)) {
     for (size_t I = 0; I < N; ++I) D[I] = ADDED(D[I], RGB, A);
 }
-ORVEX_CLONES void PSETMASKROW(uint32_t* __restrict D, size_t N, uint32_t RGB, uint32_t A,
-                              const uint8_t* __restrict L) noexcept {
+ORVEX_KERNEL(PSETMASKROW, (uint32_t* __restrict D, size_t N, uint32_t RGB, uint32_t A, const uint8_t* __restrict L), (D, N, RGB, A, L)) {
     for (size_t I = 0; I < N; ++I) D[I] = L[I] ? MUL255(A, L[I]) << 24 | RGB : D[I];
 }
-ORVEX_CLONES void OVERMASKROW(uint32_t* __restrict D, size_t N, uint32_t RGB, uint32_t A,
-                              const uint8_t* __restrict L) noexcept {
+ORVEX_KERNEL(OVERMASKROW, (uint32_t* __restrict D, size_t N, uint32_t RGB, uint32_t A, const uint8_t* __restrict L), (D, N, RGB, A, L)) {
     for (size_t I = 0; I < N; ++I) D[I] = OVER(D[I], RGB, MUL255(A, L[I]));
 }
-ORVEX_CLONES void ADDMASKROW(uint32_t* __restrict D, size_t N, uint32_t RGB, uint32_t A,
-                             const uint8_t* __restrict L) noexcept {
+ORVEX_KERNEL(ADDMASKROW, (uint32_t* __restrict D, size_t N, uint32_t RGB, uint32_t A, const uint8_t* __restrict L), (D, N, RGB, A, L)) {
     for (size_t I = 0; I < N; ++I) D[I] = ADDED(D[I], RGB, MUL255(A, L[I]));
 }
-ORVEX_CLONES void OVERSTRAIGHTROW(uint32_t* __restrict D, size_t N, const uint32_t* __restrict S) noexcept {
+ORVEX_KERNEL(OVERSTRAIGHTROW, (uint32_t* __restrict D, size_t N, const uint32_t* __restrict S), (D, N, S)) {
     for (size_t I = 0; I < N; ++I) D[I] = OVER(D[I], S[I], S[I] >> 24);
 }
-ORVEX_CLONES void ADDSTRAIGHTROW(uint32_t* __restrict D, size_t N, const uint32_t* __restrict S) noexcept {
+ORVEX_KERNEL(ADDSTRAIGHTROW, (uint32_t* __restrict D, size_t N, const uint32_t* __restrict S), (D, N, S)) {
     for (size_t I = 0; I < N; ++I) D[I] = ADDED(D[I], S[I], S[I] >> 24);
 }
-ORVEX_CLONES void OVERPREMULTIPLIEDROW(uint32_t* __restrict D, size_t N, const uint32_t* __restrict P) noexcept {
+ORVEX_KERNEL(OVERPREMULTIPLIEDROW, (uint32_t* __restrict D, size_t N, const uint32_t* __restrict P), (D, N, P)) {
     for (size_t I = 0; I < N; ++I) D[I] = OVERPREMULTIPLIED(D[I], P[I]);
 }
-ORVEX_CLONES void ADDPREMULTIPLIEDROW(uint32_t* __restrict D, size_t N, const uint32_t* __restrict P) noexcept {
+ORVEX_KERNEL(ADDPREMULTIPLIEDROW, (uint32_t* __restrict D, size_t N, const uint32_t* __restrict P), (D, N, P)) {
     for (size_t I = 0; I < N; ++I) D[I] = ADDPREMULTIPLIED(D[I], P[I]);
 }
 

@@ -82,8 +82,7 @@ using namespace SHAPES::PAINT::PIXEL;
 // The frame texel under each of N target pixels, as an offset in pixels
 // from the frame's first texel. The fixed-point coordinates' whole parts
 // are their high words.
-ORVEX_CLONES void NEARESTOFFSETS(int64_t U, int64_t V, int64_t UX, int64_t VX, int32_t N, int32_t MAXU, int32_t MAXV,
-                                 int32_t ROWPIXELS, int32_t* __restrict OUT) noexcept {
+ORVEX_KERNEL(NEARESTOFFSETS, (int64_t U, int64_t V, int64_t UX, int64_t VX, int32_t N, int32_t MAXU, int32_t MAXV, int32_t ROWPIXELS, int32_t* __restrict OUT), (U, V, UX, VX, N, MAXU, MAXV, ROWPIXELS, OUT)) {
     for (int32_t I = 0; I < N; ++I, U += UX, V += VX) {
         const auto IU = static_cast<int32_t>(static_cast<uint64_t>(U) >> 32);
         const auto IV = static_cast<int32_t>(static_cast<uint64_t>(V) >> 32);
@@ -94,9 +93,7 @@ ORVEX_CLONES void NEARESTOFFSETS(int64_t U, int64_t V, int64_t UX, int64_t VX, i
 
 // The source pixels: each texel with its alpha times the opacity; a masked
 // texel becomes transparent, or (for PSET, which would write it) the target.
-ORVEX_CLONES void NEARESTPIXELS(const uint32_t* __restrict TEXELS, const int32_t* __restrict AT, int32_t N,
-                                uint32_t OPACITY, bool MASKED, bool KEEPTARGET, const uint32_t* __restrict D,
-                                uint32_t* __restrict OUT) noexcept {
+ORVEX_KERNEL(NEARESTPIXELS, (const uint32_t* __restrict TEXELS, const int32_t* __restrict AT, int32_t N, uint32_t OPACITY, bool MASKED, bool KEEPTARGET, const uint32_t* __restrict D, uint32_t* __restrict OUT), (TEXELS, AT, N, OPACITY, MASKED, KEEPTARGET, D, OUT)) {
     for (int32_t I = 0; I < N; ++I) {
         const uint32_t T = TEXELS[AT[I]];
         const uint32_t S = MUL255(T >> 24, OPACITY) << 24 | (T & 0x00FFFFFFu);
@@ -138,8 +135,7 @@ struct QUADS {
 // The places and weights of N sample points, U and V already moved back by
 // half a texel: whole parts in the high words, the weights in the top byte
 // of the low words.
-ORVEX_CLONES void BILINEARPLACES(int64_t U, int64_t V, int64_t UX, int64_t VX, int32_t N, int32_t MAXU, int32_t MAXV,
-                                 int32_t ROWPIXELS, QUADS& Q) noexcept {
+ORVEX_KERNEL(BILINEARPLACES, (int64_t U, int64_t V, int64_t UX, int64_t VX, int32_t N, int32_t MAXU, int32_t MAXV, int32_t ROWPIXELS, QUADS& Q), (U, V, UX, VX, N, MAXU, MAXV, ROWPIXELS, Q)) {
     for (int32_t I = 0; I < N; ++I, U += UX, V += VX) {
         const auto IU = static_cast<int32_t>(static_cast<uint64_t>(U) >> 32);
         const auto IV = static_cast<int32_t>(static_cast<uint64_t>(V) >> 32);
@@ -155,8 +151,7 @@ ORVEX_CLONES void BILINEARPLACES(int64_t U, int64_t V, int64_t UX, int64_t VX, i
 }
 
 // The bilinear mix of N sample points, premultiplied, times K / 255.
-ORVEX_CLONES void MIXBLOCK(const uint32_t* __restrict TEXELS, const QUADS& Q, int32_t N, bool MASKED,
-                           uint32_t* __restrict OUT) noexcept {
+ORVEX_KERNEL(MIXBLOCK, (const uint32_t* __restrict TEXELS, const QUADS& Q, int32_t N, bool MASKED, uint32_t* __restrict OUT), (TEXELS, Q, N, MASKED, OUT)) {
     for (int32_t I = 0; I < N; ++I) {
         const uint32_t P00 = PREMULTIPLIEDTEXEL(TEXELS[Q.A00[I]], MASKED);
         const uint32_t P10 = PREMULTIPLIEDTEXEL(TEXELS[Q.A10[I]], MASKED);
@@ -170,8 +165,7 @@ ORVEX_CLONES void MIXBLOCK(const uint32_t* __restrict TEXELS, const QUADS& Q, in
 }
 
 // MIXBLOCK for texels premultiplied already (a premultiplied copy of the frame).
-ORVEX_CLONES void MIXREADYBLOCK(const uint32_t* __restrict TEXELS, const QUADS& Q, int32_t N,
-                                uint32_t* __restrict OUT) noexcept {
+ORVEX_KERNEL(MIXREADYBLOCK, (const uint32_t* __restrict TEXELS, const QUADS& Q, int32_t N, uint32_t* __restrict OUT), (TEXELS, Q, N, OUT)) {
     for (int32_t I = 0; I < N; ++I) {
         const uint32_t P00 = TEXELS[Q.A00[I]], P10 = TEXELS[Q.A10[I]];
         const uint32_t P01 = TEXELS[Q.A01[I]], P11 = TEXELS[Q.A11[I]];
@@ -184,8 +178,7 @@ ORVEX_CLONES void MIXREADYBLOCK(const uint32_t* __restrict TEXELS, const QUADS& 
 
 // A premultiplied copy of the W x H frame (rows ROWPIXELS apart in the
 // image), its rows packed W apart.
-ORVEX_CLONES void PREMULTIPLYFRAME(const uint32_t* __restrict FROM, size_t ROWPIXELS, int32_t W, int32_t H, bool MASKED,
-                                   uint32_t* __restrict TO) noexcept {
+ORVEX_KERNEL(PREMULTIPLYFRAME, (const uint32_t* __restrict FROM, size_t ROWPIXELS, int32_t W, int32_t H, bool MASKED, uint32_t* __restrict TO), (FROM, ROWPIXELS, W, H, MASKED, TO)) {
     for (int32_t Y = 0; Y < H; ++Y) {
         const uint32_t* S = FROM + static_cast<size_t>(Y) * ROWPIXELS;
         uint32_t* D = TO + static_cast<size_t>(Y) * static_cast<size_t>(W);

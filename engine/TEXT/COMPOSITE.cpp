@@ -52,7 +52,8 @@ ORVEX_INLINE uint64_t EIGHT(const uint8_t* C) noexcept {
 }
 
 // Eight pixels at once in the compiler's generic vectors (which it lowers to
-// AVX2 in the AVX2 clone and to pairs of SSE2 registers otherwise): the
+// AVX2 in the AVX2 and AVX-512 builds and to pairs of SSE2 registers
+// otherwise): the
 // compiler leaves a plain loop of 8 scalar here, widening the coverage
 // bytes one at a time.
 using U32X8 = uint32_t __attribute__((vector_size(32)));
@@ -127,7 +128,7 @@ ORVEX_INLINE void BLENDROWS(const BLOCK& B, uint32_t COLOR) noexcept {
     }
 }
 
-ORVEX_CLONES void BLENDBLOCK(const BLOCK& B, uint32_t COLOR) noexcept {
+ORVEX_KERNEL(BLENDBLOCK, (const BLOCK& B, uint32_t COLOR), (B, COLOR)) {
     if ((COLOR >> 24) == 255) BLENDROWS<true>(B, COLOR);
     else BLENDROWS<false>(B, COLOR);
 }
@@ -140,7 +141,7 @@ ORVEX_INLINE void COVERROWS(const BLOCK& B, uint32_t COLOR) noexcept {
     }
 }
 
-ORVEX_CLONES void COVERBLOCK(const BLOCK& B, uint32_t COLOR) noexcept {
+ORVEX_KERNEL(COVERBLOCK, (const BLOCK& B, uint32_t COLOR), (B, COLOR)) {
     if ((COLOR >> 24) == 255) COVERROWS<true>(B, COLOR);
     else COVERROWS<false>(B, COLOR);
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "../ENGINE.h"
+#include "../GRAPHICS/KERNELS.h"
+#include "../GRAPHICS/WORKERS.h"
 
 namespace ORVEX::ENGINE::TRANSITION::SUPPORT {
 
@@ -63,18 +65,6 @@ OFFSET SLIDESTART(TRANSITIONDIRECTION DIR, double W, double H) noexcept {
         case TRANSITIONDIRECTION::FROMLEFT:
         default: return {-W, 0};
     }
-}
-
-bool HASAVX2() noexcept {
-#if ORVEX_HAVE_AVX2
-    static const bool HAS = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return HAS;
-#else
-    return false;
-#endif
 }
 
 gfx_image* TARGETOF(BITMAP& DEST) noexcept { return DEST.HANDLE() ? DEST.HANDLE() : gfx_screen_buffer(); }
@@ -206,34 +196,38 @@ void ZOOMPERPIXEL(const BITMAP& PICTURE, BITMAP& DEST, const STEPS& SX, const ST
     }
 }
 
-// Copies the mapped pixels row by row. A row that reads the same source row
-// as the row above it is a copy of that row.
+// Copies the mapped pixels row by row, the rows shared among the threads. A
+// row that reads the same source row as the row above it is a copy of that
+// row, when that row is in the same band (done before it).
 void ZOOMROWS(const gfx_image* SRC, gfx_image* TGT, const AXISMAP& COLS, const AXISMAP& ROWS) {
     const size_t N = static_cast<size_t>(COLS.HI - COLS.LO + 1);
     const int32_t* MAP = COLS.MAP.data() + COLS.LO;
     bool SHIFTED = !COLS.GAPS;  // every column reads source column (target column + constant)
     for (size_t K = 1; K < N && SHIFTED; ++K) SHIFTED = MAP[K] == MAP[0] + static_cast<int32_t>(K);
-    int64_t PREVROW = -2;
-    int32_t PREVSRC = -1;
-    for (int64_t R = ROWS.LO; R <= ROWS.HI; ++R) {
-        const int32_t SROW = ROWS.MAP[static_cast<size_t>(R)];
-        if (SROW < 0) continue;
-        auto* OUT = reinterpret_cast<uint32_t*>(PLATFORM::IMAGEROW(TGT, static_cast<uint32_t>(R))) + COLS.LO;
-        const auto* IN = reinterpret_cast<const uint32_t*>(PLATFORM::IMAGEROW(SRC, static_cast<uint32_t>(SROW)));
-        if (!COLS.GAPS && PREVROW == R - 1 && PREVSRC == SROW) {
-            std::memcpy(OUT, reinterpret_cast<const uint8_t*>(OUT) - TGT->pitch, N * 4);
-        } else if (SHIFTED) {
-            std::memcpy(OUT, IN + MAP[0], N * 4);
-        } else if (!COLS.GAPS) {
-            for (size_t K = 0; K < N; ++K) OUT[K] = IN[MAP[K]];
-        } else {
-            for (size_t K = 0; K < N; ++K) {
-                if (MAP[K] >= 0) OUT[K] = IN[MAP[K]];
+    const auto BAND = [&](int32_t Y0, int32_t Y1) {
+        int64_t PREVROW = -2;
+        int32_t PREVSRC = -1;
+        for (int64_t R = ROWS.LO + Y0; R < ROWS.LO + Y1; ++R) {
+            const int32_t SROW = ROWS.MAP[static_cast<size_t>(R)];
+            if (SROW < 0) continue;
+            auto* OUT = reinterpret_cast<uint32_t*>(PLATFORM::IMAGEROW(TGT, static_cast<uint32_t>(R))) + COLS.LO;
+            const auto* IN = reinterpret_cast<const uint32_t*>(PLATFORM::IMAGEROW(SRC, static_cast<uint32_t>(SROW)));
+            if (!COLS.GAPS && PREVROW == R - 1 && PREVSRC == SROW) {
+                std::memcpy(OUT, reinterpret_cast<const uint8_t*>(OUT) - TGT->pitch, N * 4);
+            } else if (SHIFTED) {
+                std::memcpy(OUT, IN + MAP[0], N * 4);
+            } else if (!COLS.GAPS) {
+                GRAPHICS::KERNEL::PICK(OUT, IN, MAP, N);
+            } else {
+                for (size_t K = 0; K < N; ++K) {
+                    if (MAP[K] >= 0) OUT[K] = IN[MAP[K]];
+                }
             }
+            PREVROW = R;
+            PREVSRC = SROW;
         }
-        PREVROW = R;
-        PREVSRC = SROW;
-    }
+    };
+    GRAPHICS::WORKERS::FORROWS(static_cast<int32_t>(ROWS.HI - ROWS.LO + 1), static_cast<int64_t>(N), BAND);
 }
 
 }  // namespace

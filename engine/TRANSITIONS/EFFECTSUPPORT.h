@@ -1,6 +1,6 @@
-// What the seven effects share: their animation's life cycle, rounding,
-// drawing helpers that skip work the moving picture would paint over anyway,
-// and the AVX2 pieces of their one-pass row loops.
+// What the seven effects share: their animation's life cycle, rounding, and
+// drawing helpers that skip work the moving picture would paint over anyway.
+// Their pixel loops are the raster codes' kernels (GRAPHICS/KERNELS.h).
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,7 @@
 #include "../EFFECTS/EFFECTS.h"
 #include "../ENGINE.h"
 #include "../GRAPHICS/BITMAP.h"
-#include "../GRAPHICS/RASTER.h"
 #include "../TYPES.h"
-
-#include "../GRAPHICS/PIXELS8.h"
 
 namespace ORVEX::ENGINE::TRANSITION::SUPPORT {
 
@@ -89,16 +86,5 @@ void PAINTSLIDE(const GRAPHICS::BITMAP& MOVING, const GRAPHICS::BITMAP& STILL, G
 /// one gfx_put at a time would, for I = 0 … round(W - 1), J = 0 … round(H - 1).
 void PAINTZOOM(const GRAPHICS::BITMAP& BG, const GRAPHICS::BITMAP& PICTURE, GRAPHICS::BITMAP& DEST, double X,
                double Y, double W, double H, double FULLW, double FULLH);
-
-/// Whether the effects' AVX2 loops can run: this build has them and the
-/// processor runs AVX2.
-[[nodiscard]] bool HASAVX2() noexcept;
-
-#if ORVEX_HAVE_AVX2
-using GRAPHICS::PIXELS8::ALPHAMIX8;
-using GRAPHICS::PIXELS8::FIRSTLANES;
-using GRAPHICS::PIXELS8::MASKLANES;
-using GRAPHICS::PIXELS8::MIX8;
-#endif
 
 }  // namespace ORVEX::ENGINE::TRANSITION::SUPPORT

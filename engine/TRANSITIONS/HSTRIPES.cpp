@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "../GRAPHICS/WORKERS.h"
 #include "EFFECTSUPPORT.h"
 #include "TRANSITIONS.h"
 
@@ -37,6 +38,9 @@ void ONPAINT(GRAPHICS::BITMAP& DEST) {
     const float EVEN = static_cast<float>(-V);  // even ones (band 0 first) from the right
     gfx_image* TGT = SUPPORT::TARGETOF(DEST);
     const gfx_image* PIC = NEWBITMAP.HANDLE();
+    const float AT[2] = {EVEN, ODD};
+    // Each band writes its own ten rows only (the background beside it, then
+    // its copy), so the bands are shared among the threads.
     if (gfx_screen_buffer() && TGT && PIC && PIC != TGT && PIC->bpp == TGT->bpp) {
         // every band copies over the columns it reaches: draw the background
         // only beside the bands and below the last one
@@ -44,23 +48,29 @@ void ONPAINT(GRAPHICS::BITMAP& DEST) {
         // the columns a band copies: its source rectangle clipped to the picture
         const int64_t PW = std::min<int64_t>(std::max(SCREENRESOLUTION.WIDTH, 1), PIC->width);
         const int64_t PH = PIC->height;
-        int64_t BOTTOM = 0;
-        for (int32_t I = 0; I < NUMSTRIPES; ++I) {
-            const int64_t Y = int64_t{THICKNESS} * I;
-            const int64_t ROWS = std::clamp<int64_t>(PH - Y, 0, THICKNESS);
-            const int64_t X = SUPPORT::GRIDOF(I % 2 ? ODD : EVEN);
-            const int64_t X1 = X + PW;
-            SUPPORT::DRAWPART(OLDBITMAP, DEST, GRAPHICS::RASTEROP::ALPHA, 0, Y, std::min(X, TW), ROWS);
-            SUPPORT::DRAWPART(OLDBITMAP, DEST, GRAPHICS::RASTEROP::ALPHA, std::max<int64_t>(X1, 0), Y,
-                              TW - std::max<int64_t>(X1, 0), ROWS);
-            if (ROWS == 0) break;  // the bands below lie outside the picture
-            BOTTOM = Y + ROWS;
-        }
+        // the bands that reach into the picture; the others copy nothing
+        const int32_t BANDS = std::min<int32_t>(NUMSTRIPES, SUPPORT::STRIPECOUNT(static_cast<int32_t>(PH)));
+        GRAPHICS::WORKERS::FORROWS(BANDS, int64_t{THICKNESS} * TW, [&](int32_t B0, int32_t B1) {
+            for (int32_t I = B0; I < B1; ++I) {
+                const int64_t Y = int64_t{THICKNESS} * I;
+                const int64_t ROWS = std::clamp<int64_t>(PH - Y, 0, THICKNESS);
+                const int64_t X = SUPPORT::GRIDOF(AT[I % 2]);
+                const int64_t X1 = X + PW;
+                SUPPORT::DRAWPART(OLDBITMAP, DEST, GRAPHICS::RASTEROP::ALPHA, 0, Y, std::min(X, TW), ROWS);
+                SUPPORT::DRAWPART(OLDBITMAP, DEST, GRAPHICS::RASTEROP::ALPHA, std::max<int64_t>(X1, 0), Y,
+                                  TW - std::max<int64_t>(X1, 0), ROWS);
+                PUTSTRIPE(DEST.HANDLE(), PIC, I, AT[I % 2]);
+            }
+        });
+        const int64_t BOTTOM = std::min<int64_t>(PH, int64_t{THICKNESS} * BANDS);
         SUPPORT::DRAWPART(OLDBITMAP, DEST, GRAPHICS::RASTEROP::ALPHA, 0, BOTTOM, TW, int64_t{TGT->height} - BOTTOM);
-    } else {
-        OLDBITMAP.DRAWTO(DEST, 0, 0, 0, 0, 0, 0, GRAPHICS::RASTEROP::ALPHA);
+        return;
     }
-    for (int32_t I = 0; I < NUMSTRIPES; ++I) PUTSTRIPE(DEST.HANDLE(), PIC, I, I % 2 ? ODD : EVEN);
+    OLDBITMAP.DRAWTO(DEST, 0, 0, 0, 0, 0, 0, GRAPHICS::RASTEROP::ALPHA);
+    const int64_t W = TGT ? TGT->width : 1;
+    GRAPHICS::WORKERS::FORROWS(NUMSTRIPES, int64_t{THICKNESS} * W, [&](int32_t B0, int32_t B1) {
+        for (int32_t I = B0; I < B1; ++I) PUTSTRIPE(DEST.HANDLE(), PIC, I, AT[I % 2]);
+    });
 }
 
 }  // namespace ORVEX::ENGINE::TRANSITION::HSTRIPESEFFECT

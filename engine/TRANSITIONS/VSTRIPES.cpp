@@ -4,7 +4,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "../GRAPHICS/VECTORIZE.h"
+#include "../GRAPHICS/KERNELS.h"
+#include "../GRAPHICS/WORKERS.h"
 #include "EFFECTSUPPORT.h"
 #include "TRANSITIONS.h"
 
@@ -60,7 +61,7 @@ void PAINTBYBANDS(GRAPHICS::BITMAP& DEST, const gfx_image* TGT, const gfx_image*
 
 // Bands FIRST, FIRST + 2, … of one picture row into one target row, as far
 // as column CW.
-ORVEX_CLONES void COPYBANDS(uint8_t* __restrict OUT, const uint8_t* __restrict IN, int64_t FIRST, int64_t CW) noexcept {
+void COPYBANDS(uint8_t* __restrict OUT, const uint8_t* __restrict IN, int64_t FIRST, int64_t CW) noexcept {
     constexpr int64_t BANDBYTES = THICKNESS * 4;
     const int64_t WHOLE = CW / THICKNESS;  // bands not cut by the right edge
     int64_t I = FIRST;
@@ -69,56 +70,6 @@ ORVEX_CLONES void COPYBANDS(uint8_t* __restrict OUT, const uint8_t* __restrict I
         std::memcpy(OUT + I * BANDBYTES, IN + I * BANDBYTES, static_cast<size_t>(CW % THICKNESS) * 4);
     }
 }
-
-#if ORVEX_HAVE_AVX2
-using SUPPORT::ALPHAMIX8;
-
-// N pixels (up to 8) blended at once, the lanes beyond them neither read nor written.
-ORVEX_TARGET_AVX2 void BLENDFEW(uint8_t* OUT, const uint8_t* IN, int64_t N) noexcept {
-    const __m256i MASK = SUPPORT::FIRSTLANES(N);
-    auto* D = reinterpret_cast<int*>(OUT);
-    const auto* S = reinterpret_cast<const int*>(IN);
-    _mm256_maskstore_epi32(D, MASK, ALPHAMIX8(_mm256_maskload_epi32(S, MASK), _mm256_maskload_epi32(D, MASK)));
-}
-
-// One target row where only one kind of band is in place: the bands of
-// parity BG get the old picture drawn with ALPHA, the others a copy of the
-// new picture's row, as far as column CW, walking the three rows together.
-// A band with 6 columns after it is blended as 16 pixels, two whole
-// vectors: the 6 beyond it lie in the next band, whose copy comes next.
-ORVEX_TARGET_AVX2 void PUTROW(uint8_t* __restrict OUT, const uint8_t* __restrict OLDROW,
-                                      const uint8_t* __restrict NEWROW, int64_t BG, int64_t CW) noexcept {
-    constexpr int64_t BANDBYTES = THICKNESS * 4;
-    int64_t I = 0;
-    if (BG == 1) {
-        std::memcpy(OUT, NEWROW, static_cast<size_t>(std::min<int64_t>(THICKNESS, CW)) * 4);
-        I = 1;
-    }
-    for (; I * THICKNESS + 16 <= CW; I += 2) {
-        auto* D = reinterpret_cast<__m256i*>(OUT + I * BANDBYTES);
-        const auto* S = reinterpret_cast<const __m256i*>(OLDROW + I * BANDBYTES);
-        const __m256i D0 = _mm256_loadu_si256(D);
-        const __m256i D1 = _mm256_loadu_si256(D + 1);
-        _mm256_storeu_si256(D, ALPHAMIX8(_mm256_loadu_si256(S), D0));
-        _mm256_storeu_si256(D + 1, ALPHAMIX8(_mm256_loadu_si256(S + 1), D1));
-        const int64_t NEXT = (I + 1) * BANDBYTES;
-        if ((I + 2) * THICKNESS <= CW) {
-            std::memcpy(OUT + NEXT, NEWROW + NEXT, BANDBYTES);
-        } else {
-            std::memcpy(OUT + NEXT, NEWROW + NEXT, static_cast<size_t>(CW - (I + 1) * THICKNESS) * 4);
-        }
-    }
-    // a last band too near the right edge for a window, eight pixels and the
-    // rest, and the few columns of the band after it
-    if (I * THICKNESS < CW) {
-        const int64_t END = std::min<int64_t>(I * THICKNESS + THICKNESS, CW);
-        for (int64_t X = I * THICKNESS; X < END; X += 8) {
-            BLENDFEW(OUT + X * 4, OLDROW + X * 4, std::min<int64_t>(8, END - X));
-        }
-        if (END < CW) std::memcpy(OUT + END * 4, NEWROW + END * 4, static_cast<size_t>(CW - END) * 4);
-    }
-}
-#endif
 
 // Narrow bands make narrow blits. For 32-bit pixels the bands are put row by
 // row instead: a target row takes its odd bands from one picture row and its
@@ -136,49 +87,54 @@ void PAINTBYROWS(GRAPHICS::BITMAP& DEST, gfx_image* TGT, const gfx_image* PIC, f
     // distinct 32-bit picture that DRAWTO draws (not faded out) and that
     // reaches across the covered columns; rows below it get nothing.
     const gfx_image* OLD = OLDBITMAP.HANDLE();
-    bool BANDWISE = OLD && OLD != TGT && OLD->bpp == 4 && OLD->width >= CW &&
-                    (OLDBITMAP.ALPHACHANNEL() || OLDBITMAP.ALPHA() >= 4);
-#if ORVEX_HAVE_AVX2
-    BANDWISE = BANDWISE && SUPPORT::HASAVX2();
-#else
-    BANDWISE = false;  // a band at a time through the blit costs more than the whole row
-#endif
+    const bool BANDWISE = OLD && OLD != TGT && OLD->bpp == 4 && OLD->width >= CW &&
+                          (OLDBITMAP.ALPHACHANNEL() || OLDBITMAP.ALPHA() >= 4);
     // the rows fall into stretches where the same kinds of band are in place
     int64_t CUTS[] = {0, TH, YO, YO + PH, YE, YE + PH};
     for (int64_t& C : CUTS) C = std::clamp<int64_t>(C, 0, TH);
     std::sort(std::begin(CUTS), std::end(CUTS));
     // a few rows at a time, so that the bands find their background rows still in the cache
-    const int64_t BAND = std::max<int64_t>(1, 65536 / TGT->pitch);
+    const int64_t CHUNK = std::max<int64_t>(1, 65536 / TGT->pitch);
     for (size_t K = 0; K + 1 < std::size(CUTS); ++K) {
         const int64_t A = CUTS[K];
         const bool HASODD = A >= YO && A < YO + PH;
         const bool HASEVEN = A >= YE && A < YE + PH;
-        for (int64_t R0 = A; R0 < CUTS[K + 1]; R0 += BAND) {
-            const int64_t R1 = std::min(CUTS[K + 1], R0 + BAND);
+        // rows where one kind of band is in place: the old picture's row
+        // blended into the others' bands in the same pass
+        const bool ONEKIND = HASODD != HASEVEN && BANDWISE;
+        const auto PUT = [&](int64_t R0, int64_t R1) {
             if (!HASODD && !HASEVEN) {
                 SUPPORT::DRAWPART(OLDBITMAP, DEST, GRAPHICS::RASTEROP::ALPHA, 0, R0, TW, R1 - R0);
-                continue;
+                return;
             }
-            // right of the bands always; between them where only one kind is in place
+            // right of the bands always; between them where both kinds are in place
             if (HASODD != HASEVEN && !BANDWISE) {
                 SUPPORT::DRAWPART(OLDBITMAP, DEST, GRAPHICS::RASTEROP::ALPHA, 0, R0, TW, R1 - R0);
             } else {
                 SUPPORT::DRAWPART(OLDBITMAP, DEST, GRAPHICS::RASTEROP::ALPHA, CW, R0, TW - CW, R1 - R0);
             }
-            for (int64_t R = R0; R < R1; ++R) {
+            const int64_t SPLIT = ONEKIND ? std::clamp<int64_t>(OLD->height, R0, R1) : R0;
+            if (SPLIT > R0) {
+                const int64_t FROM = HASODD ? R0 - YO : R0 - YE;
+                const auto ROW0 = static_cast<uint32_t>(R0);
+                const GRAPHICS::KERNEL::PLANES P{PLATFORM::IMAGEROW(TGT, ROW0), TGT->pitch,
+                                                 PLATFORM::IMAGEROW(TGT, ROW0), TGT->pitch,
+                                                 PLATFORM::IMAGEROW(OLD, ROW0), OLD->pitch,
+                                                 static_cast<int32_t>(CW), static_cast<int32_t>(SPLIT - R0)};
+                GRAPHICS::KERNEL::ALPHABANDS(P, PLATFORM::IMAGEROW(PIC, static_cast<uint32_t>(FROM)), PIC->pitch,
+                                             THICKNESS, HASODD ? 0 : 1);
+            }
+            for (int64_t R = SPLIT; R < R1; ++R) {
                 uint8_t* OUT = PLATFORM::IMAGEROW(TGT, static_cast<uint32_t>(R));
-#if ORVEX_HAVE_AVX2
-                if (HASODD != HASEVEN && BANDWISE && R < OLD->height) {
-                    const int64_t FROM = HASODD ? R - YO : R - YE;
-                    PUTROW(OUT, PLATFORM::IMAGEROW(OLD, static_cast<uint32_t>(R)),
-                           PLATFORM::IMAGEROW(PIC, static_cast<uint32_t>(FROM)), HASODD ? 0 : 1, CW);
-                    continue;
-                }
-#endif
                 if (HASEVEN) COPYBANDS(OUT, PLATFORM::IMAGEROW(PIC, static_cast<uint32_t>(R - YE)), 0, CW);
                 if (HASODD) COPYBANDS(OUT, PLATFORM::IMAGEROW(PIC, static_cast<uint32_t>(R - YO)), 1, CW);
             }
-        }
+        };
+        // every row depends on its own place alone: the stretch's rows are
+        // shared among the threads, each band of them put a chunk at a time
+        GRAPHICS::WORKERS::FORROWS(static_cast<int32_t>(CUTS[K + 1] - A), TW, [&](int32_t Y0, int32_t Y1) {
+            for (int64_t R0 = A + Y0; R0 < A + Y1; R0 += CHUNK) PUT(R0, std::min<int64_t>(A + Y1, R0 + CHUNK));
+        });
     }
 }
 

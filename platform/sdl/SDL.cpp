@@ -9,7 +9,12 @@
 // texture takes over. Neither waits for vertical sync: the loop turns about
 // every millisecond and takes one event per turn, so a blocking present
 // would hold input back. Instead a frame goes out at most once per display
-// refresh, and only when the picture changed since the last one.
+// refresh, and only when the picture changed since the last one. When the
+// window surface shows the screen pixel for pixel, it is itself the record
+// of the last frame: each screen row is compared with the surface's row and
+// copied only when it differs, and the window is told to update only the
+// rows that changed. (The game may write into the screen buffer itself, so
+// the rows are compared rather than taken from the drawing calls.)
 //
 // Full screen (flag 1, or Alt+Enter unless flag 4) switches the display to
 // its closest mode; when that mode is larger than the screen the picture is
@@ -102,8 +107,9 @@ struct STATE {
     PLATFORM::WINDOWMAPPING MAPPING;  // the picture in the window, for the pointer
 
     // Presentation
-    std::vector<uint8_t> LASTFRAME;  // the screen's pixels as last presented
-    bool STALE = true;               // the window does not show LASTFRAME
+    std::vector<uint8_t> LASTFRAME;  // the screen's pixels as last presented, where the surface cannot tell
+    std::vector<SDL_Rect> CHANGED;   // the rows a present updates
+    bool STALE = true;               // the window does not show the last frame
     bool CHECKED = false;
     uint64_t LASTCHECK = 0;  // performance counter at the last look at the screen
     uint64_t INTERVAL = 0;   // performance counter ticks per display refresh
@@ -189,6 +195,7 @@ void RELEASE() {
     CLOSEWINDOW();
     ST.SCREEN.reset();
     std::vector<uint8_t>().swap(ST.LASTFRAME);
+    std::vector<SDL_Rect>().swap(ST.CHANGED);
     std::vector<uint32_t>().swap(ST.MODES);
     std::string().swap(ST.TITLE);
     if (ST.VIDEO) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -408,46 +415,96 @@ bool SWITCHFULLSCREEN() {
 
 // ---- Presentation ----------------------------------------------------------------
 
+// The window surface holds the screen's pixels as they are, when its pixels
+// have the screen's bytes and its size.
+bool SHOWSASITIS(const SDL_Surface* OUT, const gfx_image* IMG) {
+    const SDL_PixelFormat* F = OUT->format;
+    return F->BytesPerPixel == 4 && F->Rmask == 0xFF0000u && F->Gmask == 0xFF00u && F->Bmask == 0xFFu &&
+           OUT->w == static_cast<int>(IMG->width) && OUT->h == static_cast<int>(IMG->height);
+}
+
+// Copies the rows of the screen that differ from the surface's (all of them
+// when the surface is stale) and gathers them into the spans of CHANGED.
+// Spans a few rows apart are joined, so that the window system gets few
+// rectangles to update.
+void COPYCHANGEDROWS(SDL_Surface* OUT, const gfx_image* IMG, bool ALL) {
+    auto& ST = S();
+    constexpr int JOIN = 8;     // rows between spans worth one rectangle
+    constexpr size_t MOST = 16;  // more spans than this make one rectangle over all of them
+    ST.CHANGED.clear();
+    const size_t BYTES = static_cast<size_t>(IMG->width) * 4;
+    for (int Y = 0; Y < OUT->h; ++Y) {
+        uint8_t* TO = static_cast<uint8_t*>(OUT->pixels) + static_cast<size_t>(Y) * static_cast<size_t>(OUT->pitch);
+        const uint8_t* FROM = PLATFORM::IMAGEROW(IMG, static_cast<uint32_t>(Y));
+        if (!ALL && std::memcmp(TO, FROM, BYTES) == 0) continue;
+        std::memcpy(TO, FROM, BYTES);
+        if (!ST.CHANGED.empty() && Y - (ST.CHANGED.back().y + ST.CHANGED.back().h) <= JOIN) {
+            ST.CHANGED.back().h = Y + 1 - ST.CHANGED.back().y;
+        } else {
+            ST.CHANGED.push_back(SDL_Rect{0, Y, OUT->w, 1});
+        }
+    }
+    if (ST.CHANGED.size() > MOST) {
+        const int TOP = ST.CHANGED.front().y;
+        ST.CHANGED.assign(1, SDL_Rect{0, TOP, OUT->w, ST.CHANGED.back().y + ST.CHANGED.back().h - TOP});
+    }
+}
+
+// Where the window cannot tell what it shows (the screen scaled or
+// converted into it, or drawn through the renderer): whether the screen is
+// what went out last; when it is not, it is kept as the new last frame.
+bool SAMEASLASTFRAME() {
+    auto& ST = S();
+    const size_t BYTES = static_cast<size_t>(ST.SCREEN->pitch) * ST.SCREEN->height;
+    const uint8_t* PIXELS = PLATFORM::IMAGEPIXELS(ST.SCREEN.get());
+    if (!ST.STALE && ST.LASTFRAME.size() == BYTES && std::memcmp(ST.LASTFRAME.data(), PIXELS, BYTES) == 0) return true;
+    ST.LASTFRAME.assign(PIXELS, PIXELS + BYTES);
+    return false;
+}
+
+// The screen is scaled into the window, or the window's pixels are laid out
+// otherwise: the picture goes out whole, when it changed.
+bool PRESENTCONVERTED(SDL_Surface* OUT, const gfx_image* IMG) {
+    if (SAMEASLASTFRAME()) return true;
+    const uint8_t* PIXELS = PLATFORM::IMAGEPIXELS(IMG);
+    const int W = static_cast<int>(IMG->width);
+    const int H = static_cast<int>(IMG->height);
+    const SDL_PixelFormat* F = OUT->format;
+    const bool SAMEPIXELS = F->BytesPerPixel == 4 && F->Rmask == 0xFF0000u && F->Gmask == 0xFF00u && F->Bmask == 0xFFu;
+    // With the same colour bytes the screen passes for the window's format
+    // (its alpha is not shown), which keeps SDL's scaler on its fast path.
+    const Uint32 FORMAT = SAMEPIXELS ? F->format : Uint32{SDL_PIXELFORMAT_ARGB8888};
+    SDL_Surface* FROM = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(PIXELS), W, H, 32,
+                                                           static_cast<int>(IMG->pitch), FORMAT);
+    if (!FROM) return false;
+    SDL_SetSurfaceBlendMode(FROM, SDL_BLENDMODE_NONE);
+    const PLATFORM::VIEWRECT V = PLACE(W, H, OUT->w, OUT->h);
+    SDL_Rect TO{V.X, V.Y, V.W, V.H};
+    // black bands around the picture
+    const SDL_Rect BANDS[] = {{0, 0, OUT->w, V.Y},
+                              {0, V.Y + V.H, OUT->w, OUT->h - V.Y - V.H},
+                              {0, V.Y, V.X, V.H},
+                              {V.X + V.W, V.Y, OUT->w - V.X - V.W, V.H}};
+    SDL_FillRects(OUT, BANDS, 4, SDL_MapRGB(F, 0, 0, 0));
+    const int RESULT =
+        V.W == W && V.H == H ? SDL_BlitSurface(FROM, nullptr, OUT, &TO) : SDL_BlitScaled(FROM, nullptr, OUT, &TO);
+    SDL_FreeSurface(FROM);
+    return RESULT == 0 && SDL_UpdateWindowSurface(S().WINDOW) == 0;
+}
+
 bool PRESENTSURFACE() {
     auto& ST = S();
     SDL_Surface* OUT = SDL_GetWindowSurface(ST.WINDOW);
     if (!OUT) return false;
     FOLLOWOUTPUT(OUT->w, OUT->h);
     const gfx_image* IMG = ST.SCREEN.get();
-    const int W = static_cast<int>(IMG->width);
-    const int H = static_cast<int>(IMG->height);
-    const SDL_PixelFormat* F = OUT->format;
-    const bool SAMEPIXELS = F->BytesPerPixel == 4 && F->Rmask == 0xFF0000u && F->Gmask == 0xFF00u && F->Bmask == 0xFFu;
+    if (!SHOWSASITIS(OUT, IMG)) return PRESENTCONVERTED(OUT, IMG);
+    std::vector<uint8_t>().swap(ST.LASTFRAME);  // the surface keeps the record now
     if (SDL_MUSTLOCK(OUT) && SDL_LockSurface(OUT) != 0) return false;
-    if (SAMEPIXELS && OUT->w == W && OUT->h == H) {
-        for (int Y = 0; Y < H; ++Y) {
-            std::memcpy(static_cast<uint8_t*>(OUT->pixels) + static_cast<size_t>(Y) * OUT->pitch,
-                        PLATFORM::IMAGEROW(IMG, static_cast<uint32_t>(Y)), static_cast<size_t>(W) * 4);
-        }
-        if (SDL_MUSTLOCK(OUT)) SDL_UnlockSurface(OUT);
-    } else {
-        if (SDL_MUSTLOCK(OUT)) SDL_UnlockSurface(OUT);
-        // With the same colour bytes the screen passes for the window's format
-        // (its alpha is not shown), which keeps SDL's scaler on its fast path.
-        const Uint32 FORMAT = SAMEPIXELS ? F->format : Uint32{SDL_PIXELFORMAT_ARGB8888};
-        SDL_Surface* FROM = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(PLATFORM::IMAGEPIXELS(IMG)), W,
-                                                               H, 32, static_cast<int>(IMG->pitch), FORMAT);
-        if (!FROM) return false;
-        SDL_SetSurfaceBlendMode(FROM, SDL_BLENDMODE_NONE);
-        const PLATFORM::VIEWRECT V = PLACE(W, H, OUT->w, OUT->h);
-        SDL_Rect TO{V.X, V.Y, V.W, V.H};
-        // black bands around the picture
-        const SDL_Rect BANDS[] = {{0, 0, OUT->w, V.Y},
-                                  {0, V.Y + V.H, OUT->w, OUT->h - V.Y - V.H},
-                                  {0, V.Y, V.X, V.H},
-                                  {V.X + V.W, V.Y, OUT->w - V.X - V.W, V.H}};
-        SDL_FillRects(OUT, BANDS, 4, SDL_MapRGB(F, 0, 0, 0));
-        const int RESULT = V.W == W && V.H == H ? SDL_BlitSurface(FROM, nullptr, OUT, &TO)
-                                                 : SDL_BlitScaled(FROM, nullptr, OUT, &TO);
-        SDL_FreeSurface(FROM);
-        if (RESULT != 0) return false;
-    }
-    return SDL_UpdateWindowSurface(ST.WINDOW) == 0;
+    COPYCHANGEDROWS(OUT, IMG, ST.STALE);
+    if (SDL_MUSTLOCK(OUT)) SDL_UnlockSurface(OUT);
+    if (ST.CHANGED.empty()) return true;
+    return SDL_UpdateWindowSurfaceRects(ST.WINDOW, ST.CHANGED.data(), static_cast<int>(ST.CHANGED.size())) == 0;
 }
 
 bool PRESENTTEXTURE() {
@@ -469,6 +526,8 @@ bool PRESENTTEXTURE() {
     return true;
 }
 
+bool PRESENTTEXTUREIFCHANGED() { return SAMEASLASTFRAME() || PRESENTTEXTURE(); }
+
 void PRESENT() {
     auto& ST = S();
     if (!ST.SCREEN || !ST.WINDOW) return;
@@ -476,11 +535,7 @@ void PRESENT() {
     if (ST.CHECKED && NOW - ST.LASTCHECK < ST.INTERVAL) return;
     ST.CHECKED = true;
     ST.LASTCHECK = NOW;
-    const size_t BYTES = static_cast<size_t>(ST.SCREEN->pitch) * ST.SCREEN->height;
-    const uint8_t* PIXELS = PLATFORM::IMAGEPIXELS(ST.SCREEN.get());
-    if (!ST.STALE && ST.LASTFRAME.size() == BYTES && std::memcmp(ST.LASTFRAME.data(), PIXELS, BYTES) == 0) return;
-    ST.LASTFRAME.assign(PIXELS, PIXELS + BYTES);
-    ST.STALE = !(ST.RENDERER ? PRESENTTEXTURE() : PRESENTSURFACE());
+    ST.STALE = !(ST.RENDERER ? PRESENTTEXTUREIFCHANGED() : PRESENTSURFACE());
 }
 
 // ---- Events ------------------------------------------------------------------------

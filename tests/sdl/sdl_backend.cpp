@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <set>
 #include <vector>
 
@@ -210,6 +212,44 @@ TEST(SdlBackend, UnlockShowsTheScreenInTheWindow) {
         const uint32_t WANT = static_cast<uint32_t>(X << 16 | Y << 8 | (X ^ Y));
         EXPECT_EQ(SURFACEPIXEL(OUT, X, Y), WANT) << X << "," << Y;
     }
+}
+
+// The window surface keeps the last frame and only rows that differ from it
+// are copied: pixels written straight into the screen buffer, a row here and
+// there, must all reach the window, at the next refresh at the latest.
+TEST(SdlBackend, UnlockShowsEveryChangedRowAndNothingElseChanges) {
+    gfx_set_mode(61, 47, 32, 1, 0, 0);
+    ASSERT_NE(gfx_screen_buffer(), nullptr);
+    FILLSCREEN([](uint32_t X, uint32_t Y) { return X << 16 | Y << 8 | (X ^ Y); });
+    gfx_lock();
+    gfx_unlock(-1, -1);
+    SDL_Surface* OUT = SDL_GetWindowSurface(THEWINDOW());
+    ASSERT_NE(OUT, nullptr);
+    gfx_image* IMG = gfx_screen_buffer();
+    const auto SAMEASSCREEN = [&] {
+        for (int Y = 0; Y < 47; ++Y) {
+            for (int X = 0; X < 61; ++X) {
+                const uint32_t WANT = reinterpret_cast<const uint32_t*>(ORVEX::PLATFORM::IMAGEROW(IMG, Y))[X];
+                if (SURFACEPIXEL(OUT, X, Y) != (WANT & 0xFFFFFFu)) return ::testing::AssertionFailure() << X << "," << Y;
+            }
+        }
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(SAMEASSCREEN());
+    for (const int ROW : {0, 3, 4, 30, 31, 46}) {
+        auto* P = reinterpret_cast<uint32_t*>(ORVEX::PLATFORM::IMAGEROW(IMG, static_cast<uint32_t>(ROW)));
+        P[ROW % 61] = 0x00ABCDEFu;
+        P[60] = 0x00123456u;
+    }
+    // one refresh later the throttle lets the next present out
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    gfx_lock();
+    gfx_unlock(-1, -1);
+    EXPECT_TRUE(SAMEASSCREEN());
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    gfx_lock();
+    gfx_unlock(-1, -1);  // nothing changed
+    EXPECT_TRUE(SAMEASSCREEN());
 }
 
 TEST(SdlBackend, NoModeNoWindowNothingBreaks) {

@@ -1,13 +1,14 @@
 // Image buffers and the blit. They need nothing from a window, so every
 // backend shares this one implementation.
-#include "PLATFORM.h"
+#include "IMAGE.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "GRAPHICS/RASTER.h"
+#include "../PLATFORM.h"
+#include "RASTER.h"
 
 using ORVEX::PLATFORM::ALLOCIMAGE;
 using ORVEX::PLATFORM::FREEIMAGE;
