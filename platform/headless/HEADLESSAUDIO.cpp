@@ -78,8 +78,8 @@ void RUNTHREAD() {
     const double BLOCKSECONDS = static_cast<double>(ST.OUTPUT.FRAMES()) / ST.OUTPUT.RATE();
     while (!ST.THREAD.QUITTING()) {
         ST.OUTPUT.PULLONE(TAKEBLOCK);
-        const auto DUE = START + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                     std::chrono::duration<double>(BLOCKSECONDS * static_cast<double>(ST.OUTPUT.BLOCKS())));
+        const std::chrono::duration<double> PLAYED(BLOCKSECONDS * static_cast<double>(ST.OUTPUT.BLOCKS()));
+        const auto DUE = START + std::chrono::duration_cast<std::chrono::steady_clock::duration>(PLAYED);
         std::this_thread::sleep_until(DUE);
     }
 }

@@ -445,7 +445,7 @@ EM_JS(int32_t, orvex_web_sound_open, (int32_t rate, int32_t channels, int32_t fr
     };
     var update = function() {
         S.live = !S.closed && S.node != null && context.state == "running";
-        if (!S.closed) document.body.dataset.sound = S.live ? "on" : "waiting";
+        if (!S.closed && document.body) document.body.dataset.sound = S.live ? "on" : "waiting";
     };
     var start = function(node, send) {
         if (S.closed) return;
@@ -515,7 +515,7 @@ EM_JS(void, orvex_web_sound_close, (), {
     S.gestures.forEach(function(t) { window.removeEventListener(t, S.wake, true); });
     if (S.node) S.node.disconnect();
     S.context.close().catch(function() {});
-    delete document.body.dataset.sound;
+    if (document.body) delete document.body.dataset.sound;
 });
 
 // clang-format on

@@ -49,12 +49,14 @@ bool WRITEFLAC(const std::string& PATH, int32_t RATE, int32_t CHANNELS, int FORM
     if (!F) return false;
     std::vector<double> S(static_cast<size_t>(RATE) * 2 * static_cast<size_t>(CHANNELS));
     uint32_t NOISE = 1;
+    constexpr double TWOPI = 6.283185307179586;
     for (size_t I = 0; I < S.size(); ++I) {
+        const auto CHANNEL = static_cast<double>(I % static_cast<size_t>(CHANNELS));
         const double T = static_cast<double>(I / static_cast<size_t>(CHANNELS)) / RATE;
         NOISE = NOISE * 1664525u + 1013904223u;
-        const double SWEEP = std::sin(2 * 3.14159265358979 * (200 + 2000 * T) * T);
-        S[I] = 0.45 * std::sin(2 * 3.14159265358979 * (440.0 + 110.0 * static_cast<double>(I % static_cast<size_t>(CHANNELS))) * T) +
-               0.4 * SWEEP + 0.05 * (static_cast<double>(NOISE >> 8) / 8388608.0 - 1.0);
+        const double TONE = std::sin(TWOPI * (440.0 + 110.0 * CHANNEL) * T);
+        const double SWEEP = std::sin(TWOPI * (200 + 2000 * T) * T);
+        S[I] = 0.45 * TONE + 0.4 * SWEEP + 0.05 * (static_cast<double>(NOISE >> 8) / 8388608.0 - 1.0);
     }
     const sf_count_t FRAMES = static_cast<sf_count_t>(S.size()) / CHANNELS;
     const bool OK = sf_writef_double(F, S.data(), FRAMES) == FRAMES;
