@@ -21,6 +21,8 @@ constexpr bool SOUNDREQUESTOK(int32_t RATE, int32_t CHANNELS, int32_t FRAMES, sn
 }
 /// snd_error's line when they do not.
 inline constexpr const char* SOUNDREQUESTREFUSED = "sound output refused: rate, channels or block size out of range";
+/// Frames per pull when snd_open leaves the choice to the platform (10.7 ms at 48 kHz).
+inline constexpr int32_t DEFAULTSOUNDFRAMES = 512;
 
 /// An open output's pull function, format and block, and how many blocks it
 /// has mixed; the owner decides when pulls happen.

@@ -60,8 +60,6 @@ AUDIOSTATE& A() {
     return STATEOBJECT;
 }
 
-constexpr int32_t DEFAULTFRAMES = 512;
-
 // A block the pull function filled, into the kept samples.
 void TAKEBLOCK(const float* SAMPLES, int32_t FRAMES, int32_t CHANNELS) {
     auto& ST = A();
@@ -158,7 +156,7 @@ int32_t snd_open(int32_t rate, int32_t channels, int32_t frames, snd_pull_proc p
         const std::lock_guard<std::mutex> HOLD(ST.KEPTLOCK);
         ST.KEPT.clear();
     }
-    ST.OUTPUT.OPEN(pull, param, rate, channels, frames > 0 ? frames : ORVEX::HEADLESS::DEFAULTFRAMES,
+    ST.OUTPUT.OPEN(pull, param, rate, channels, frames > 0 ? frames : ORVEX::PLATFORM::DEFAULTSOUNDFRAMES,
                    ORVEX::HEADLESS::TIME());
     ST.THREADED = ST.WANTTHREAD;
     ORVEX::HEADLESS::DETAIL::SOUNDOPENED(rate, channels, ST.OUTPUT.FRAMES(), ST.THREADED);

@@ -118,7 +118,7 @@ int32_t snd_open(int32_t rate, int32_t channels, int32_t frames, snd_pull_proc p
     WANT.freq = rate;
     WANT.format = AUDIO_F32SYS;
     WANT.channels = static_cast<Uint8>(channels);
-    WANT.samples = static_cast<Uint16>(frames > 0 ? frames : 512);
+    WANT.samples = static_cast<Uint16>(frames > 0 ? frames : ORVEX::PLATFORM::DEFAULTSOUNDFRAMES);
     WANT.callback = ORVEX::SDLBACKEND::FEED;
     WANT.userdata = &ST;
     ST.PULL = pull;

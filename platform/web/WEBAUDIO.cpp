@@ -36,8 +36,6 @@ AUDIOSTATE& A() {
     return *STATEOBJECT;
 }
 
-constexpr int32_t DEFAULTFRAMES = 512;
-
 void HAND(const float* SAMPLES, int32_t FRAMES, int32_t CHANNELS) {
     SOUNDMIXED(SAMPLES, FRAMES, CHANNELS);
     orvex_web_sound_block(SAMPLES, FRAMES, static_cast<double>(A().OUTPUT.BLOCKS() - 1));
@@ -66,7 +64,7 @@ int32_t snd_open(int32_t rate, int32_t channels, int32_t frames, snd_pull_proc p
         ST.ERROR = ORVEX::PLATFORM::SOUNDREQUESTREFUSED;
         return 0;
     }
-    const int32_t BLOCK = frames > 0 ? frames : B::DEFAULTFRAMES;
+    const int32_t BLOCK = frames > 0 ? frames : ORVEX::PLATFORM::DEFAULTSOUNDFRAMES;
     switch (static_cast<B::SOUNDOPEN>(orvex_web_sound_open(rate, channels, BLOCK))) {
         case B::SOUNDOPEN::OPEN: break;
         case B::SOUNDOPEN::NOWEBAUDIO: ST.ERROR = "no sound output (this browser has no Web Audio)"; return 0;
