@@ -311,8 +311,20 @@ ORVEX_TARGET_AVX2 void INTERPOLATIONROWSAVX2(const BLIT& B, const uint8_t* TABLE
 // among 128 entries by the low seven bits, the top bit picks the half), the
 // channel results T[s] + T[d] (at most 256: the saturating add is the
 // frame's clamp) then put through the shared vector frame.
-ORVEX_TARGET_AVX512VBMI void INTERPOLATIONROWSVBMI(const BLIT& B) noexcept {
+// The shared vector frame over 64-byte vectors, reached through memory:
+// clang refuses a 64-byte vector argument between a function built for
+// AVX-512 and one that is not (the frame is generic), even when it inlines.
+ORVEX_INLINE void FRAMEOF64(void* OUT, const void* S, const void* D, const void* C) noexcept {
     using U8 = LANES::OF<64>::U8;
+    U8 s, d, c;
+    std::memcpy(&s, S, sizeof s);
+    std::memcpy(&d, D, sizeof d);
+    std::memcpy(&c, C, sizeof c);
+    const U8 R = BLENDER::BLENDVECTOR::FRAMEOF<64, true>(s, d, c);
+    std::memcpy(OUT, &R, sizeof R);
+}
+
+ORVEX_TARGET_AVX512VBMI void INTERPOLATIONROWSVBMI(const BLIT& B) noexcept {
     const uint8_t* T = BLENDER::COSINETABLE;
     const __m512i T0 = _mm512_loadu_si512(T), T1 = _mm512_loadu_si512(T + 64);
     const __m512i T2 = _mm512_loadu_si512(T + 128), T3 = _mm512_loadu_si512(T + 192);
@@ -326,8 +338,9 @@ ORVEX_TARGET_AVX512VBMI void INTERPOLATIONROWSVBMI(const BLIT& B) noexcept {
         const auto* S = reinterpret_cast<const uint32_t*>(B.SRC + static_cast<size_t>(y) * B.SRCPITCH);
         const auto PUT = [&](__m512i s, __m512i d) ORVEX_TARGET_AVX512VBMI ORVEX_INLINE_LAMBDA {
             const __m512i c = _mm512_adds_epu8(LOOKUP(s), LOOKUP(d));
-            return reinterpret_cast<__m512i>(BLENDER::BLENDVECTOR::FRAMEOF<64, true>(
-                reinterpret_cast<U8>(s), reinterpret_cast<U8>(d), reinterpret_cast<U8>(c)));
+            __m512i R;
+            FRAMEOF64(&R, &s, &d, &c);
+            return R;
         };
         // masked loads only for the last pixels: in the loop they measured slower
         size_t i = 0;
