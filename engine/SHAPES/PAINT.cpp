@@ -189,9 +189,8 @@ void SOLIDROW(void* CONTEXT, const SCAN::ROW& R) {
         } else if (S.METHOD == ALPHA && SP.X1 - SP.X0 <= 8) {
             // the few pixels of an edge: cheaper here than through a row loop
             const uint8_t* L = R.COVER + (SP.X0 - R.COVERX0);
-            for (int32_t X = SP.X0; X < SP.X1; ++X) {
-                LINE[X] = OVER(LINE[X], S.COLOR & 0x00FFFFFFu, MUL255(S.COLOR >> 24, L[X - SP.X0]));
-            }
+            const OVERLANES PUT(S.COLOR & 0x00FFFFFFu);
+            for (int32_t X = SP.X0; X < SP.X1; ++X) LINE[X] = PUT(LINE[X], MUL255(S.COLOR >> 24, L[X - SP.X0]));
         } else {
             MASK(S.METHOD, LINE + SP.X0, SP.X1 - SP.X0, S.COLOR, R.COVER + (SP.X0 - R.COVERX0));
         }
