@@ -182,6 +182,17 @@ void PREMULTIPLIED(int32_t METHOD, uint32_t* __restrict D, int32_t N, const uint
 void SOLIDROW(void* CONTEXT, const SCAN::ROW& R) {
     const auto& S = *static_cast<const SOLID*>(CONTEXT);
     uint32_t* LINE = S.T.ROW(R.Y);
+    // A shape's next row is mostly where this one is: its pixels start on
+    // their way into the cache now, while this row is blended and the next
+    // one's coverage computed (the edges of a thin curve are far apart in
+    // memory, and the processor cannot guess them).
+    if (R.Y + 1 < S.T.H) {
+        const uint32_t* NEXT = S.T.ROW(R.Y + 1);
+        for (int32_t I = 0; I < R.COUNT; ++I) {
+            __builtin_prefetch(NEXT + R.SPANS[I].X0, 1);
+            __builtin_prefetch(NEXT + R.SPANS[I].X1 - 1, 1);
+        }
+    }
     for (int32_t I = 0; I < R.COUNT; ++I) {
         const SCAN::SPAN& SP = R.SPANS[I];
         if (SP.LEVEL >= 0) {

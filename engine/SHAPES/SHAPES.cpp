@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PAINT.h"
+#include "CONICS.h"
 #include "SCANLINE.h"
 
 namespace ORVEX::SHAPES {
@@ -642,6 +643,11 @@ struct CANVASACCESS {
     static void ELLIPSEOUTLINE(const CANVAS& C, double CX, double CY, double A, double B) {
         JOB J{{}, {}, false, 0.0, SCRATCHOUTLINE()};
         if (!CURVESAFE(CX, CY, A, B) || A < 0.0 || B < 0.0 || !BEGIN(C, J) || !(J.D > 0.0)) return;
+        if (J.AA) {  // the ring's exact coverage, without the general converter
+            const double D = J.D;
+            SCAN::RASTERIZERING(CX, CY, A + D, B + D, A - D, B - D, J.CLIP, PAINT::SOLIDROW, &J.PAINTER);
+            return;
+        }
         ADDRING(J.SHAPE, CX, CY, A, B, J.D);
         RUN(J);
     }
@@ -649,6 +655,10 @@ struct CANVASACCESS {
     static void FILLELLIPSEOF(const CANVAS& C, double CX, double CY, double A, double B) {
         JOB J{{}, {}, false, 0.0, SCRATCHOUTLINE()};
         if (!CURVESAFE(CX, CY, A, B) || A < 0.0 || B < 0.0 || !BEGIN(C, J)) return;
+        if (J.AA) {
+            SCAN::RASTERIZERING(CX, CY, A, B, 0.0, 0.0, J.CLIP, PAINT::SOLIDROW, &J.PAINTER);
+            return;
+        }
         J.SHAPE.ELLIPSE(CX, CY, A, B);
         RUN(J);
     }
