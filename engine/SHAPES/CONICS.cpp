@@ -1,4 +1,5 @@
-#include "CONICS.h"
+// Discs, rings and ellipses: see DIRECT.h.
+#include "DIRECT.h"
 
 #include <algorithm>
 #include <cmath>
