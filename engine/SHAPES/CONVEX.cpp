@@ -115,35 +115,50 @@ void RASTERIZECONVEX(const double* XY, int32_t COUNT, const BOX& CLIP, ROWSINK S
     const double YMIN = ROWS.CUTS[0], YMAX = ROWS.CUTS[ROWS.N];
     const auto Y0 = static_cast<int32_t>(std::max<double>(CLIP.T, std::floor(YMIN)));
     const auto Y1 = static_cast<int32_t>(std::min<double>(CLIP.B, std::ceil(YMAX)));
-    // the left and right ends of the polygon's cut at height Y
-    const auto LEFTAT = [&ROWS](double Y) { return ROWS.LOW[ROWS.FIND(Y)].AT(Y); };
-    const auto RIGHTAT = [&ROWS](double Y) { return ROWS.HIGH[ROWS.FIND(Y)].AT(Y); };
     const auto CELLOF = [&CLIP](double X) { return static_cast<int32_t>(std::clamp<double>(X, CLIP.L, CLIP.R)); };
 
     SCRATCH& S = WORK;
     const auto WIDTH = static_cast<size_t>(CLIP.R - CLIP.L);
     if (S.COVER.size() < WIDTH) S.COVER.resize(WIDTH);
     uint8_t* const COVER = S.COVER.data();
+    // the left and right ends of the polygon's cut at height Y, for rising Y:
+    // the band's top is the band above's bottom
+    int32_t YM = 0;
+    const auto CUTAT = [&ROWS, &YM](double Y, double& XL, double& XR) {
+        while (YM + 1 < ROWS.N && Y >= ROWS.CUTS[YM + 1]) ++YM;
+        XL = ROWS.LOW[YM].AT(Y);
+        XR = ROWS.HIGH[YM].AT(Y);
+    };
+    double YA = std::max<double>(Y0, YMIN), LA = 0.0, RA = 0.0;
+    CUTAT(YA, LA, RA);
     for (int32_t Y = Y0; Y < Y1; ++Y) {
         const double TOP = Y, BOTTOM = Y + 1.0;
-        // the pixels the band touches: its cut's ends at its top and bottom
+        // the pixels the band touches: its cut's ends at its top and bottom,
         // and the corners between
-        const double YA = std::max(TOP, YMIN), YB = std::min(BOTTOM, YMAX);
-        double XL = std::min(LEFTAT(YA), LEFTAT(YB)), XR = std::max(RIGHTAT(YA), RIGHTAT(YB));
-        for (int32_t I = 0; I < COUNT; ++I) {
-            if (XY[2 * I + 1] > YA && XY[2 * I + 1] < YB) {
-                XL = std::min(XL, XY[2 * I]);
-                XR = std::max(XR, XY[2 * I]);
+        const int32_t MA = YM;
+        const double YB = std::min(BOTTOM, YMAX);
+        double LB = 0.0, RB = 0.0;
+        CUTAT(YB, LB, RB);
+        double XL = std::min(LA, LB), XR = std::max(RA, RB);
+        for (int32_t C = MA + 1; C <= YM && C < ROWS.N; ++C) {
+            if (ROWS.CUTS[C] > YA && ROWS.CUTS[C] < YB) {
+                XL = std::min(XL, ROWS.LOW[C].AT(ROWS.CUTS[C]));
+                XR = std::max(XR, ROWS.HIGH[C].AT(ROWS.CUTS[C]));
             }
         }
-        const int32_t K0 = CELLOF(std::floor(XL)), K1 = CELLOF(std::ceil(XR));
-        if (K0 >= K1) continue;
         // and those it covers whole: inside the cut at every height of the
         // band, that is at its top and its bottom (the polygon is convex)
+        const bool INSIDE = TOP >= YMIN && BOTTOM <= YMAX;
+        const double FL = std::max(LA, LB), FR = std::min(RA, RB);
+        YA = YB;
+        LA = LB;
+        RA = RB;
+        const int32_t K0 = CELLOF(std::floor(XL)), K1 = CELLOF(std::ceil(XR));
+        if (K0 >= K1) continue;
         int32_t F0 = K0, F1 = K0;
-        if (TOP >= YMIN && BOTTOM <= YMAX) {
-            F0 = CELLOF(std::ceil(std::max(LEFTAT(TOP), LEFTAT(BOTTOM))));
-            F1 = CELLOF(std::floor(std::min(RIGHTAT(TOP), RIGHTAT(BOTTOM))));
+        if (INSIDE && FR - FL >= 1.0) {
+            F0 = CELLOF(std::ceil(FL));
+            F1 = CELLOF(std::floor(FR));
             if (F0 >= F1) F0 = F1 = K0;
         }
         // each other pixel: over its columns, the part of the band between
