@@ -110,6 +110,7 @@ struct SCRATCH {
     std::vector<double> ROOTS;
     std::vector<uint8_t> COVER;
     std::vector<SPAN> SPANS;
+    std::vector<SPAN> HALF;  // a mirrored row's right half
 };
 
 thread_local SCRATCH WORK;
@@ -184,40 +185,68 @@ void RASTERIZERING(double CX, double CY, double A, double B, double AI, double B
     if (S.COVER.size() < COLUMNS) S.COVER.resize(COLUMNS);
     uint8_t* const COVER = S.COVER.data();  // levels of the pixels from K0 on
     std::vector<SPAN>& SPANS = S.SPANS;
-    for (int32_t Y = Y0; Y < Y1; ++Y) {
+    std::vector<SPAN>& HALF = S.HALF;
+    // A shape centred on the lines or centres of the pixel grid (every
+    // integer form) that the clip does not cut is the same on both sides of
+    // its centre lines: a quarter of it is computed and the rest mirrored,
+    // column MX - 1 - K being column K's image and row MY - 1 - Y row Y's.
+    const double MX = 2.0 * CX, MY = 2.0 * CY;
+    const bool MIRRORED = MX == std::floor(MX) && MY == std::floor(MY) && std::floor(CX - A) >= CLIP.L &&
+                          std::ceil(CX + A) <= CLIP.R && std::floor(CY - B) >= CLIP.T && std::ceil(CY + B) <= CLIP.B;
+    const int64_t MIRRORX = MIRRORED ? static_cast<int64_t>(MX) : 0, MIRRORY = MIRRORED ? static_cast<int64_t>(MY) : 0;
+    const auto MIDDLE = static_cast<int32_t>(MIRRORX / 2);  // the first column that is its image or right of it
+    const int32_t LAST = MIRRORED ? static_cast<int32_t>((MIRRORY + 1) / 2) : Y1;  // rows computed: [Y0, LAST)
+    const auto ADD = [](std::vector<SPAN>& TO, int32_t X0, int32_t X1, int32_t LEVEL) {
+        if (!TO.empty() && TO.back().X1 == X0 && TO.back().LEVEL == LEVEL) {
+            TO.back().X1 = X1;
+        } else {
+            TO.push_back({X0, X1, LEVEL});
+        }
+    };
+    for (int32_t Y = Y0; Y < LAST; ++Y) {
         OUT.ROW(Y);
         if (HOLE) INNER.ROW(Y);
         const RANGES O = RANGESOF(OUT, true, K0, K1), I = RANGESOF(INNER, HOLE, K0, K1);
-        if (O.LO >= O.HI) continue;
+        const int32_t FROM = MIRRORED ? std::max(O.LO, MIDDLE) : O.LO;
+        if (FROM >= O.HI) continue;
         // the row's pixels fall into runs between these places, each run
         // either full, empty (inside the hole) or computed pixel by pixel
         int32_t CUTS[8] = {O.LO, O.HI, O.FULLLO, O.FULLHI, I.LO, I.HI, I.FULLLO, I.FULLHI};
-        for (int32_t& C : CUTS) C = std::clamp(C, O.LO, O.HI);
+        for (int32_t& C : CUTS) C = std::clamp(C, FROM, O.HI);
         SORT8(CUTS);
-        SPANS.clear();
-        const auto ADD = [&SPANS](int32_t X0, int32_t X1, int32_t LEVEL) {
-            if (!SPANS.empty() && SPANS.back().X1 == X0 && SPANS.back().LEVEL == LEVEL) {
-                SPANS.back().X1 = X1;
-            } else {
-                SPANS.push_back({X0, X1, LEVEL});
-            }
-        };
+        std::vector<SPAN>& RUNS = MIRRORED ? HALF : SPANS;
+        RUNS.clear();
         for (int32_t C = 0; C + 1 < 8; ++C) {
             const int32_t X0 = CUTS[C], X1 = CUTS[C + 1];
             if (X0 >= X1 || IN(X0, I.FULLLO, I.FULLHI)) continue;
             const bool FULL = IN(X0, O.FULLLO, O.FULLHI), HOLED = IN(X0, I.LO, I.HI);
             if (FULL && !HOLED) {
-                ADD(X0, X1, 255);
+                ADD(RUNS, X0, X1, 255);
                 continue;
             }
             for (int32_t K = X0; K < X1; ++K) {
                 const double AREA = (FULL ? 1.0 : OUT.CELL(K)) - (HOLED ? INNER.CELL(K) : 0.0);
                 COVER[K - K0] = static_cast<uint8_t>(LEVELOF(AREA));
             }
-            ADD(X0, X1, -1);
+            ADD(RUNS, X0, X1, -1);
         }
-        if (SPANS.empty()) continue;
-        SINK(CONTEXT, ROW{Y, SPANS.data(), static_cast<int32_t>(SPANS.size()), COVER, K0});
+        if (RUNS.empty()) continue;
+        if (MIRRORED) {  // the left half: the right one's image, less the middle column
+            SPANS.clear();
+            for (size_t R = HALF.size(); R-- > 0;) {
+                const SPAN& H = HALF[R];
+                const auto L0 = static_cast<int32_t>(MIRRORX - H.X1), L1 = static_cast<int32_t>(std::min<int64_t>(MIRRORX - H.X0, MIDDLE));
+                if (L0 >= L1) continue;
+                if (H.LEVEL < 0) {
+                    for (int32_t K = L0; K < L1; ++K) COVER[K - K0] = COVER[MIRRORX - 1 - K - K0];
+                }
+                ADD(SPANS, L0, L1, H.LEVEL);
+            }
+            for (const SPAN& H : HALF) ADD(SPANS, H.X0, H.X1, H.LEVEL);
+        }
+        const ROW LINE{Y, SPANS.data(), static_cast<int32_t>(SPANS.size()), COVER, K0};
+        SINK(CONTEXT, LINE);
+        if (MIRRORED && MIRRORY - 1 - Y != Y) SINK(CONTEXT, ROW{static_cast<int32_t>(MIRRORY - 1 - Y), LINE.SPANS, LINE.COUNT, COVER, K0});
     }
 }
 

@@ -185,9 +185,11 @@ void SOLIDROW(void* CONTEXT, const SCAN::ROW& R) {
     // A shape's next row is mostly where this one is: its pixels start on
     // their way into the cache now, while this row is blended and the next
     // one's coverage computed (the edges of a thin curve are far apart in
-    // memory, and the processor cannot guess them).
-    if (R.Y + 1 < S.T.H) {
-        const uint32_t* NEXT = S.T.ROW(R.Y + 1);
+    // memory, and the processor cannot guess them). Rows come downwards, or
+    // in mirrored pairs whose lower half goes upwards: both neighbours.
+    for (const int32_t NEAR : {R.Y + 1, R.Y - 1}) {
+        if (NEAR < 0 || NEAR >= S.T.H) continue;
+        const uint32_t* NEXT = S.T.ROW(NEAR);
         for (int32_t I = 0; I < R.COUNT; ++I) {
             __builtin_prefetch(NEXT + R.SPANS[I].X0, 1);
             __builtin_prefetch(NEXT + R.SPANS[I].X1 - 1, 1);
