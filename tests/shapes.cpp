@@ -426,6 +426,12 @@ std::vector<EXACTCASE> EXACTCASES() {
         {"ring without a hole", [](CANVAS& C) { C.THICKNESS(5.0); C.CIRCLE(20.3, 20.6, 2.2); },
          RINGAREA(20.3, 20.6, 2.2, 2.2, 5.0)},
         {"tiny disc", [](CANVAS& C) { C.FILLCIRCLE(10.1, 10.9, 0.3); }, RINGAREA(10.1, 10.9, 0.3, 0.3, 0.0)},
+        // centred on the grid's lines or centres, whole inside: mirrored halves
+        {"disc on grid lines", [](CANVAS& C) { C.FILLCIRCLE(30.0, 24.0, 10.3); }, RINGAREA(30.0, 24.0, 10.3, 10.3, 0.0)},
+        {"ring on a line and a centre", [](CANVAS& C) { C.THICKNESS(2.0); C.ELLIPSE(31.0, 22.5, 14.2, 8.7); },
+         RINGAREA(31.0, 22.5, 14.2, 8.7, 2.0)},
+        {"thin ring on a centre", [](CANVAS& C) { C.THICKNESS(0.3); C.ELLIPSE(20.5, 21.5, 6.25, 17.0); },
+         RINGAREA(20.5, 21.5, 6.25, 17.0, 0.3)},
         {"flat ellipse", [](CANVAS& C) { C.FILLELLIPSE(31.7, 23.2, 40.3, 0.8); }, RINGAREA(31.7, 23.2, 40.3, 0.8, 0.0)},
         {"tall ellipse outline", [](CANVAS& C) { C.THICKNESS(2.5); C.ELLIPSE(33.3, 22.1, 3.1, 30.2); },
          RINGAREA(33.3, 22.1, 3.1, 30.2, 2.5)},
