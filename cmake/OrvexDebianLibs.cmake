@@ -126,3 +126,87 @@ FT_USE_MODULE(FT_Renderer_Class, ft_svg_renderer_class)
   set(ORVEX_TEXT_LIBS ${PREFIX}_freetype ${PREFIX}_harfbuzz ${PREFIX}_fribidi PARENT_SCOPE)
   message(STATUS "FreeType from ${FREETYPE_SOURCE}, HarfBuzz from ${HARFBUZZ_SOURCE}, FriBiDi from ${FRIBIDI_SOURCE}")
 endfunction()
+
+# orvex_sound_from_debian(PREFIX [OPTIONS flags…])
+#   defines the static libraries PREFIX_ogg, PREFIX_vorbis (with vorbisfile)
+#   and PREFIX_flac, compiled with OPTIONS (and PREFIX_vorbisenc, the
+#   encoder, built only for what links it), and sets ORVEX_SOUND_LIBS to them
+#   for the engine to link in place of the system's. They hold what the
+#   engine's loaders use: Ogg pages, the Vorbis decoder and vorbisfile, and
+#   libFLAC's stream decoder (native FLAC; no Ogg FLAC, no encoders), each
+#   on its portable code paths.
+function(orvex_sound_from_debian PREFIX)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "OPTIONS")
+  orvex_debian_source(libogg OGG_SOURCE)
+  orvex_debian_source(libvorbis VORBIS_SOURCE)
+  orvex_debian_source(flac FLAC_SOURCE)
+
+  # libogg's configure step only fixes its integer types
+  set(OGG_CONFIG "${CMAKE_BINARY_DIR}/${PREFIX}-ogg")
+  file(WRITE "${OGG_CONFIG}/ogg/config_types.h" "\
+#ifndef __CONFIG_TYPES_H__
+#define __CONFIG_TYPES_H__
+#include <stdint.h>
+typedef int16_t ogg_int16_t;
+typedef uint16_t ogg_uint16_t;
+typedef int32_t ogg_int32_t;
+typedef uint32_t ogg_uint32_t;
+typedef int64_t ogg_int64_t;
+typedef uint64_t ogg_uint64_t;
+#endif
+")
+  add_library(${PREFIX}_ogg STATIC "${OGG_SOURCE}/src/bitwise.c" "${OGG_SOURCE}/src/framing.c")
+  target_include_directories(${PREFIX}_ogg SYSTEM PUBLIC
+    "$<BUILD_INTERFACE:${OGG_SOURCE}/include>" "$<BUILD_INTERFACE:${OGG_CONFIG}>")
+  target_compile_options(${PREFIX}_ogg PRIVATE -w ${ARG_OPTIONS})
+
+  set(VORBIS_FILES mdct smallft block envelope window lsp lpc analysis synthesis psy info floor1 floor0 res0
+    mapping0 registry codebook sharedbook lookup bitrate vorbisfile)
+  list(TRANSFORM VORBIS_FILES PREPEND "${VORBIS_SOURCE}/lib/")
+  list(TRANSFORM VORBIS_FILES APPEND ".c")
+  add_library(${PREFIX}_vorbis STATIC ${VORBIS_FILES})
+  target_include_directories(${PREFIX}_vorbis SYSTEM PUBLIC "$<BUILD_INTERFACE:${VORBIS_SOURCE}/include>")
+  target_include_directories(${PREFIX}_vorbis PRIVATE "${VORBIS_SOURCE}/lib")
+  target_compile_definitions(${PREFIX}_vorbis PRIVATE HAVE_ALLOCA_H)
+  target_link_libraries(${PREFIX}_vorbis PUBLIC ${PREFIX}_ogg)
+  target_compile_options(${PREFIX}_vorbis PRIVATE -w ${ARG_OPTIONS})
+  # the encoder, for the build's own tools only (the example's music is encoded at build time)
+  add_library(${PREFIX}_vorbisenc STATIC EXCLUDE_FROM_ALL "${VORBIS_SOURCE}/lib/vorbisenc.c")
+  target_include_directories(${PREFIX}_vorbisenc PRIVATE "${VORBIS_SOURCE}/lib")
+  target_link_libraries(${PREFIX}_vorbisenc PUBLIC ${PREFIX}_vorbis)
+  target_compile_options(${PREFIX}_vorbisenc PRIVATE -w ${ARG_OPTIONS})
+
+  set(FLAC_CONFIG "${CMAKE_BINARY_DIR}/${PREFIX}-flac")
+  file(STRINGS "${FLAC_SOURCE}/CMakeLists.txt" FLAC_PROJECT REGEX "^project\\(FLAC VERSION")
+  string(REGEX REPLACE "^.*VERSION ([0-9.]+).*$" "\\1" FLAC_VERSION "${FLAC_PROJECT}")
+  file(WRITE "${FLAC_CONFIG}/config.h" "\
+#define CPU_IS_BIG_ENDIAN 0
+#define WORDS_BIGENDIAN 0
+#define ENABLE_64_BIT_WORDS 1
+#define FLAC__HAS_OGG 0
+#define FLAC__HAS_X86INTRIN 0
+#define FLAC__HAS_NEONINTRIN 0
+#define FLAC__HAS_A64NEONINTRIN 0
+#define FLAC__NO_ASM 1
+#define HAVE_LROUND 1
+#define HAVE_INTTYPES_H 1
+#define HAVE_STDINT_H 1
+#define HAVE_STDLIB_H 1
+#define HAVE_STRING_H 1
+#define HAVE_SYS_TYPES_H 1
+#define HAVE_UNISTD_H 1
+#define HAVE_FSEEKO 1
+#define PACKAGE_VERSION \"${FLAC_VERSION}\"
+")
+  set(FLAC_FILES bitmath bitreader cpu crc fixed float format lpc md5 memory stream_decoder)
+  list(TRANSFORM FLAC_FILES PREPEND "${FLAC_SOURCE}/src/libFLAC/")
+  list(TRANSFORM FLAC_FILES APPEND ".c")
+  add_library(${PREFIX}_flac STATIC ${FLAC_FILES})
+  target_include_directories(${PREFIX}_flac SYSTEM PUBLIC "$<BUILD_INTERFACE:${FLAC_SOURCE}/include>")
+  target_include_directories(${PREFIX}_flac PRIVATE "${FLAC_CONFIG}" "${FLAC_SOURCE}/src/libFLAC/include")
+  target_compile_definitions(${PREFIX}_flac PUBLIC FLAC__NO_DLL PRIVATE HAVE_CONFIG_H)
+  target_compile_options(${PREFIX}_flac PRIVATE -w ${ARG_OPTIONS})
+
+  set(ORVEX_SOUND_LIBS ${PREFIX}_vorbis ${PREFIX}_ogg ${PREFIX}_flac PARENT_SCOPE)
+  message(STATUS "libogg from ${OGG_SOURCE}, libvorbis from ${VORBIS_SOURCE}, libFLAC from ${FLAC_SOURCE}")
+endfunction()

@@ -152,7 +152,8 @@ int32_t gfx_pad_rumble(int32_t pad, int32_t low, int32_t high, int32_t milliseco
 // (full scale is -1 to +1, left before right). With a device the calls come
 // from a thread of the platform's own; the headless backend makes them from
 // within the game's own calls that read or move its clock (sys_timer,
-// sys_sleep, ADVANCE), so that every sample is deterministic.
+// sys_sleep, ADVANCE), so that every sample is deterministic, and so does
+// the web backend, which has no threads, from within sys_timer.
 
 /// Fills `frames` frames of `channels` floats each at `samples`; `param` is
 /// snd_open's. Called with no platform lock held that the game could wait on;

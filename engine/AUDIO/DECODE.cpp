@@ -1,6 +1,3 @@
-// ORVEX_NO_COMPRESSED_SOUND builds without the Ogg Vorbis and FLAC decoders
-// (the web build, which has no WebAssembly build of them yet): such files are
-// then refused like any file of an unknown kind.
 #include "DECODE.h"
 
 #include <algorithm>
@@ -8,11 +5,9 @@
 #include <cstring>
 #include <limits>
 
-#ifndef ORVEX_NO_COMPRESSED_SOUND
 #include <FLAC/stream_decoder.h>
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
-#endif
 
 #include "RESAMPLER.h"
 
@@ -208,7 +203,6 @@ struct PCMREADER::IMPL {
     uint64_t WAVPOS = 0;  // frames read
     std::vector<uint8_t> RAW;
 
-#ifndef ORVEX_NO_COMPRESSED_SOUND
     // Ogg Vorbis
     OggVorbis_File VF{};
     bool VFOPEN = false;
@@ -224,7 +218,6 @@ struct PCMREADER::IMPL {
         if (VFOPEN) ov_clear(&VF);
         if (FLACDEC) FLAC__stream_decoder_delete(FLACDEC);
     }
-#endif
 
     bool OPENWAV();
     bool OPENOGG();
@@ -254,8 +247,6 @@ int64_t PCMREADER::IMPL::READWAV(float* OUT, int64_t MAX) {
     WAVPOS += N;
     return static_cast<int64_t>(N);
 }
-
-#ifndef ORVEX_NO_COMPRESSED_SOUND
 
 // ---- Ogg Vorbis through vorbisfile, reading from the byte source ----
 
@@ -466,17 +457,6 @@ bool PCMREADER::IMPL::SEEKFLAC(int64_t FRAME) {
     FLAC__stream_decoder_flush(FLACDEC);
     return false;
 }
-
-#else
-
-bool PCMREADER::IMPL::OPENOGG() { return false; }
-bool PCMREADER::IMPL::OPENFLAC() { return false; }
-int64_t PCMREADER::IMPL::READOGG(float*, int64_t) { return -1; }
-int64_t PCMREADER::IMPL::READFLAC(float*, int64_t) { return -1; }
-bool PCMREADER::IMPL::SEEKOGG(int64_t) { return false; }
-bool PCMREADER::IMPL::SEEKFLAC(int64_t) { return false; }
-
-#endif  // ORVEX_NO_COMPRESSED_SOUND
 
 PCMREADER::PCMREADER() = default;
 PCMREADER::~PCMREADER() = default;

@@ -141,6 +141,8 @@ decltype(auto) RUNAT(ISA I, A&&... ARGS) noexcept {
         case ISA::AVX2: return DETAIL::AVX2<F>(std::forward<A>(ARGS)...);
         case ISA::PORTABLE: break;
     }
+#else
+    (void)I;  // only the portable build exists here
 #endif
     return DETAIL::PORTABLE<F>(std::forward<A>(ARGS)...);
 }
@@ -153,6 +155,8 @@ void WIDEAT(ISA I, A&&... ARGS) noexcept {
         case ISA::AVX2: DETAIL::WIDEAVX2<BODY>(std::forward<A>(ARGS)...); return;
         case ISA::PORTABLE: break;
     }
+#else
+    (void)I;
 #endif
     DETAIL::WIDEPORTABLE<BODY>(std::forward<A>(ARGS)...);
 }

@@ -72,11 +72,6 @@ struct JOB {
     bool BILINEAR;
 };
 
-
-inline int32_t CLAMPINT(int64_t V, int32_t HI) noexcept {
-    return static_cast<int32_t>(V < 0 ? 0 : (V > HI ? HI : V));
-}
-
 using namespace SHAPES::PAINT::PIXEL;
 
 // The frame texel under each of N target pixels, as an offset in pixels

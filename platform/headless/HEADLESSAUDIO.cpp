@@ -3,13 +3,13 @@
 // are kept in memory for the program to look at.
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "../common/SOUNDOUTPUT.h"
 #include "HEADLESS.h"
 #include "HEADLESSAUDIO.h"
 
@@ -42,20 +42,12 @@ private:
 };
 
 struct AUDIOSTATE {
-    snd_pull_proc PULL = nullptr;
-    void* PARAM = nullptr;
-    int32_t RATE = 0;
-    int32_t CHANNELS = 0;
-    int32_t FRAMES = 0;
+    PLATFORM::CLOCKEDSOUND OUTPUT;
     bool THREADED = false;
-    double OPENEDAT = 0.0;
-    int64_t BLOCKS = 0;  // pulled since the output opened
-    std::vector<float> BLOCK;
     std::string ERROR;
     bool FAILNEXT = false;
     bool WANTTHREAD = false;
     std::atomic<bool> KEEP{true};
-    bool INSIDE = false;  // a pull is running (a pull that reads the clock must not pull again)
 
     std::mutex KEPTLOCK;  // the pulling thread appends while the program reads
     std::vector<float> KEPT;
@@ -68,28 +60,24 @@ AUDIOSTATE& A() {
     return STATEOBJECT;
 }
 
-constexpr int32_t DEFAULTFRAMES = 512;
-
-// One block from the pull function into the kept samples.
-void PULLONE() {
+// A block the pull function filled, into the kept samples.
+void TAKEBLOCK(const float* SAMPLES, int32_t FRAMES, int32_t CHANNELS) {
     auto& ST = A();
-    ST.PULL(ST.BLOCK.data(), ST.FRAMES, ST.PARAM);
-    ++ST.BLOCKS;
-    ST.PULLED.fetch_add(ST.FRAMES);
-    if (!ST.THREADED) DETAIL::SOUNDMIXED(ST.BLOCK.data(), ST.FRAMES, ST.CHANNELS);
+    ST.PULLED.fetch_add(FRAMES);
+    if (!ST.THREADED) DETAIL::SOUNDMIXED(SAMPLES, FRAMES, CHANNELS);
     if (!ST.KEEP.load()) return;
     const std::lock_guard<std::mutex> HOLD(ST.KEPTLOCK);
-    ST.KEPT.insert(ST.KEPT.end(), ST.BLOCK.begin(), ST.BLOCK.end());
+    ST.KEPT.insert(ST.KEPT.end(), SAMPLES, SAMPLES + static_cast<size_t>(FRAMES) * static_cast<size_t>(CHANNELS));
 }
 
 void RUNTHREAD() {
     auto& ST = A();
     const auto START = std::chrono::steady_clock::now();
-    const double BLOCKSECONDS = static_cast<double>(ST.FRAMES) / ST.RATE;
+    const double BLOCKSECONDS = static_cast<double>(ST.OUTPUT.FRAMES()) / ST.OUTPUT.RATE();
     while (!ST.THREAD.QUITTING()) {
-        PULLONE();
-        const auto DUE = START + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                     std::chrono::duration<double>(BLOCKSECONDS * static_cast<double>(ST.BLOCKS)));
+        ST.OUTPUT.PULLONE(TAKEBLOCK);
+        const std::chrono::duration<double> PLAYED(BLOCKSECONDS * static_cast<double>(ST.OUTPUT.BLOCKS()));
+        const auto DUE = START + std::chrono::duration_cast<std::chrono::steady_clock::duration>(PLAYED);
         std::this_thread::sleep_until(DUE);
     }
 }
@@ -97,9 +85,7 @@ void RUNTHREAD() {
 void CLOSE() {
     auto& ST = A();
     ST.THREAD.STOP();
-    ST.PULL = nullptr;
-    ST.PARAM = nullptr;
-    ST.RATE = ST.CHANNELS = ST.FRAMES = 0;
+    ST.OUTPUT.CLOSE();
     ST.THREADED = false;
 }
 
@@ -109,13 +95,7 @@ namespace DETAIL {
 
 void AUDIOCLOCK(double NOW) {
     auto& ST = A();
-    if (!ST.PULL || ST.THREADED || ST.INSIDE) return;
-    // the small allowance keeps a clock summed from milliseconds from
-    // missing a block that is due exactly now
-    const double DUE = std::floor((NOW - ST.OPENEDAT) * ST.RATE / ST.FRAMES + 1e-6);
-    ST.INSIDE = true;
-    while (static_cast<double>(ST.BLOCKS) < DUE && ST.PULL) PULLONE();
-    ST.INSIDE = false;
+    if (!ST.THREADED) ST.OUTPUT.CATCHUP(NOW, TAKEBLOCK);
 }
 
 void AUDIORESET() {
@@ -124,7 +104,6 @@ void AUDIORESET() {
     ST.FAILNEXT = ST.WANTTHREAD = false;
     ST.KEEP.store(true);
     ST.ERROR.clear();
-    ST.BLOCKS = 0;
     ST.PULLED.store(0);
     const std::lock_guard<std::mutex> HOLD(ST.KEPTLOCK);
     std::vector<float>().swap(ST.KEPT);
@@ -152,10 +131,7 @@ int64_t AUDIOFRAMES() { return A().PULLED.load(); }
 
 void PULLAUDIO(int64_t BLOCKS) {
     auto& ST = A();
-    if (!ST.PULL || ST.THREADED || ST.INSIDE) return;
-    ST.INSIDE = true;
-    for (int64_t I = 0; I < BLOCKS && ST.PULL; ++I) PULLONE();
-    ST.INSIDE = false;
+    if (!ST.THREADED) ST.OUTPUT.PULLNOW(BLOCKS, TAKEBLOCK);
 }
 
 }  // namespace ORVEX::HEADLESS
@@ -170,26 +146,20 @@ int32_t snd_open(int32_t rate, int32_t channels, int32_t frames, snd_pull_proc p
         ST.ERROR = "no sound device (the headless backend was told to have none)";
         return 0;
     }
-    if (!pull || rate < 1000 || rate > 384000 || channels < 1 || channels > 2 || frames < 0 || frames > 65536) {
-        ST.ERROR = "sound output refused: rate, channels or block size out of range";
+    if (!ORVEX::PLATFORM::SOUNDREQUESTOK(rate, channels, frames, pull)) {
+        ST.ERROR = ORVEX::PLATFORM::SOUNDREQUESTREFUSED;
         return 0;
     }
     ST.ERROR.clear();
-    ST.RATE = rate;
-    ST.CHANNELS = channels;
-    ST.FRAMES = frames > 0 ? frames : ORVEX::HEADLESS::DEFAULTFRAMES;
-    ST.BLOCK.assign(static_cast<size_t>(ST.FRAMES) * static_cast<size_t>(channels), 0.0f);
-    ST.BLOCKS = 0;
     ST.PULLED.store(0);
     {
         const std::lock_guard<std::mutex> HOLD(ST.KEPTLOCK);
         ST.KEPT.clear();
     }
-    ST.OPENEDAT = ORVEX::HEADLESS::TIME();
-    ST.PARAM = param;
-    ST.PULL = pull;
+    ST.OUTPUT.OPEN(pull, param, rate, channels, frames > 0 ? frames : ORVEX::PLATFORM::DEFAULTSOUNDFRAMES,
+                   ORVEX::HEADLESS::TIME());
     ST.THREADED = ST.WANTTHREAD;
-    ORVEX::HEADLESS::DETAIL::SOUNDOPENED(ST.RATE, ST.CHANNELS, ST.FRAMES, ST.THREADED);
+    ORVEX::HEADLESS::DETAIL::SOUNDOPENED(rate, channels, ST.OUTPUT.FRAMES(), ST.THREADED);
     if (ST.THREADED) ST.THREAD.START(ORVEX::HEADLESS::RUNTHREAD);
     return 1;
 }
@@ -198,9 +168,9 @@ void snd_close() { ORVEX::HEADLESS::CLOSE(); }
 
 void snd_format(int32_t* rate, int32_t* channels, int32_t* frames, int32_t* threaded) {
     const auto& ST = ORVEX::HEADLESS::A();
-    if (rate) *rate = ST.RATE;
-    if (channels) *channels = ST.CHANNELS;
-    if (frames) *frames = ST.FRAMES;
+    if (rate) *rate = ST.OUTPUT.RATE();
+    if (channels) *channels = ST.OUTPUT.CHANNELS();
+    if (frames) *frames = ST.OUTPUT.FRAMES();
     if (threaded) *threaded = ST.THREADED ? 1 : 0;
 }
 

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "../../engine/PLATFORM.h"
+#include "../common/SOUNDOUTPUT.h"
 
 namespace ORVEX::SDLBACKEND {
 
@@ -105,8 +106,8 @@ using ORVEX::SDLBACKEND::A;
 int32_t snd_open(int32_t rate, int32_t channels, int32_t frames, snd_pull_proc pull, void* param) {
     auto& ST = A();
     ORVEX::SDLBACKEND::CLOSEDEVICE();
-    if (!pull || rate < 1000 || rate > 384000 || channels < 1 || channels > 2 || frames < 0 || frames > 65536) {
-        ST.ERROR = "sound output refused: rate, channels or block size out of range";
+    if (!ORVEX::PLATFORM::SOUNDREQUESTOK(rate, channels, frames, pull)) {
+        ST.ERROR = ORVEX::PLATFORM::SOUNDREQUESTREFUSED;
         return 0;
     }
     if (!ORVEX::SDLBACKEND::AUDIOUP()) {
@@ -117,7 +118,7 @@ int32_t snd_open(int32_t rate, int32_t channels, int32_t frames, snd_pull_proc p
     WANT.freq = rate;
     WANT.format = AUDIO_F32SYS;
     WANT.channels = static_cast<Uint8>(channels);
-    WANT.samples = static_cast<Uint16>(frames > 0 ? frames : 512);
+    WANT.samples = static_cast<Uint16>(frames > 0 ? frames : ORVEX::PLATFORM::DEFAULTSOUNDFRAMES);
     WANT.callback = ORVEX::SDLBACKEND::FEED;
     WANT.userdata = &ST;
     ST.PULL = pull;

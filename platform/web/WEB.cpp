@@ -5,7 +5,8 @@
 // engine's EVENT records one event per poll, with the SDL backend's scan
 // codes, character codes, buttons and wheel positions. The clock is
 // performance.now(); sys_sleep yields to the browser through Asyncify, so the
-// engine's blocking loop runs as it is.
+// engine's blocking loop runs as it is. Sound is mixed on the clock's
+// readings and played through Web Audio (WEBAUDIO.cpp).
 //
 // Double clicks: a press that the browser counts as the second (fourth, …)
 // click of a run comes out as MOUSEBUTTONPRESS followed by
@@ -34,6 +35,7 @@
 #include "../common/SCALING.h"
 #include "../common/TEXTEVENTS.h"
 #include "../../engine/INPUT/CODES.h"
+#include "WEBAUDIO.h"
 #include "WEBBRIDGE.h"
 #include "WEBKEYS.h"
 #include "WEBPLATFORM.h"
@@ -81,12 +83,14 @@ struct STATE {
     std::array<WEBPAD, WEBPADSLOTS> PADS{};     // each slot as last reported to the game
     std::array<int32_t, WEBPADSLOTS> PADNUMBER{};  // the engine's number of the pad in a slot, 0 for none
     int32_t NEXTPADSLOT = 0;                    // where the next look at the pads starts
+    double PADSLOOKEDAT = -1e9;                 // performance.now() of the last look
 
     PLATFORM::PENDINGEVENTS PENDING;
     std::vector<uint32_t> MODES;
     size_t NEXTMODE = 0;
     PLATFORM::RANDOMGENERATOR RANDOM;
     REPLAY::WRITER RECORDER;
+    double LASTREADING = 0.0;  // the clock as the game last read it
 };
 
 void RELEASE();
@@ -345,8 +349,13 @@ void PADCHANGES(size_t SLOT, const WEBPAD& NOW) {
 
 // One look at the pads: the first slot, from where the last look stopped,
 // whose pad changed (at most 28 events, which the pending queue holds).
+// Browsers sample pads a few hundred times a second, so a look comes at most
+// every 2 ms; the loop turning faster would only find the same state again.
 void LOOKATPADS() {
     auto& ST = S();
+    const double NOWMS = orvex_web_now();
+    if (NOWMS - ST.PADSLOOKEDAT < 2.0) return;
+    ST.PADSLOOKEDAT = NOWMS;
     std::array<WEBPAD, WEBPADSLOTS> NOW{};
     orvex_web_pads(NOW.data());
     for (int32_t I = 0; I < WEBPADSLOTS; ++I) {
@@ -366,6 +375,7 @@ void FORGETPADS() {
     auto& ST = S();
     ST.PADS = {};
     ST.PADNUMBER = {};
+    ST.PADSLOOKEDAT = -1e9;  // the next poll looks at once
 }
 
 void APPLY(const EVENT& E) { PLATFORM::APPLYTOPOINTER(S(), E); }
@@ -524,7 +534,11 @@ double sys_timer() {
     static const double EPOCH = orvex_web_now();
     const double NOW = (orvex_web_now() - EPOCH) / 1000.0;
     auto& ST = S();
+    ST.LASTREADING = NOW;
     if (ST.RECORDER.ISOPEN()) ST.RECORDER.TIMER(NOW);
+    // sound is mixed on these readings only, so that a replay, which gets the
+    // same readings, mixes the same blocks in the same turns
+    ORVEX::WEBBACKEND::SOUNDCLOCK(NOW);
     return NOW;
 }
 
@@ -555,9 +569,32 @@ bool RECORD(const std::string& FILE) {
         ST.RECORDER.MODE({static_cast<int32_t>(ST.SCREEN->width), static_cast<int32_t>(ST.SCREEN->height), ST.FLAGS,
                           ST.POINTERX, ST.POINTERY});
     }
+    int32_t RATE = 0, CHANNELS = 0, FRAMES = 0;
+    snd_format(&RATE, &CHANNELS, &FRAMES, nullptr);
+    if (RATE != 0) ST.RECORDER.SOUNDOPEN(RATE, CHANNELS, FRAMES, false);
     return true;
 }
 
 bool STOPRECORDING() { return WEBBACKEND::S().RECORDER.CLOSE(); }
 
 }  // namespace ORVEX::WEBPLATFORM
+
+// ---- What the sound output asks of the backend (WEBAUDIO.h) ---------------------------
+
+namespace ORVEX::WEBBACKEND {
+
+double LASTREADING() { return S().LASTREADING; }
+
+void SOUNDOPENED(int32_t RATE, int32_t CHANNELS, int32_t FRAMES) {
+    auto& ST = S();
+    if (ST.RECORDER.ISOPEN()) ST.RECORDER.SOUNDOPEN(RATE, CHANNELS, FRAMES, false);
+}
+
+void SOUNDMIXED(const float* SAMPLES, int32_t FRAMES, int32_t CHANNELS) {
+    auto& ST = S();
+    if (!ST.RECORDER.ISOPEN()) return;
+    const auto N = static_cast<uint32_t>(FRAMES);
+    ST.RECORDER.SOUNDBLOCK(REPLAY::SOUNDHASH(SAMPLES, N, static_cast<uint32_t>(CHANNELS)), N);
+}
+
+}  // namespace ORVEX::WEBBACKEND

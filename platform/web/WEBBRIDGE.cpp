@@ -200,9 +200,12 @@ EM_JS(double, orvex_web_now, (), {
     return performance.now();
 });
 
-// A timer set from a timer's own callback waits at least 4 ms once such
-// calls nest deeply, which the loop's 1 ms sleeps would do at once; setting
-// it from a message task keeps it at the time asked for.
+// The wake-up is one delayed task of the page's scheduler where it has one
+// (scheduler.postTask). Elsewhere it is a timer; but a timer set from a
+// timer's own callback waits at least 4 ms once such calls nest deeply,
+// which the loop's 1 ms sleeps would do at once, so it is set from a message
+// task, which keeps it at the time asked for at the price of a second task
+// per sleep.
 //
 // Once main has slept, its return comes back through the last wake-up, and
 // Debian's Emscripten (3.1.6) then leaves the program running with nothing
@@ -218,6 +221,10 @@ EM_JS(void, orvex_web_sleep, (int32_t milliseconds), {
                     if (!(e instanceof ExitStatus)) throw e;
                 }
             });
+        }
+        if (typeof scheduler != "undefined" && scheduler.postTask) {
+            scheduler.postTask(wakeUp, {delay: milliseconds});
+            return;
         }
         var S = Module.orvexSleep;
         if (!S) {
@@ -295,6 +302,220 @@ EM_JS(int32_t, orvex_web_rumble, (int32_t slot, int32_t low, int32_t high, int32
         pad.vibrationActuator.reset();
     if (effect && effect.catch) effect.catch(function() {});
     return 1;
+});
+
+// ---- Sound ------------------------------------------------------------------------------
+//
+// Module.orvexSound: an AudioContext at the engine's rate, and a player that
+// queues the blocks the game mixes on its clock and plays them out, in an
+// AudioWorklet (or, where a page has none, a ScriptProcessor on the main
+// thread). The context starts suspended, as browsers keep sound off until
+// the user presses a key or button on the page: every such press asks it to
+// run, and blocks mixed while it does not are dropped, so that the sound
+// comes in where the game is. The body's data-sound attribute says
+// "waiting" until then and "on" after.
+//
+// The player starts once PRIME frames are queued (about 43 ms: a loop turn's
+// burst of blocks and a late turn fit), plays them, and when the queue runs
+// dry plays silence until PRIME frames are back; a queue grown beyond three
+// times that (the clocks drifting apart, a burst after a stall) is cut back
+// to PRIME, oldest first, so that the sound stays in step with the picture.
+//
+// Its counters (played, silent and dropped frames, underruns) come back to
+// Module.orvexSound, with the frames handed over and posted. A page that
+// sets Module.orvexSoundTap keeps a copy of every block handed over (tap)
+// and gets the first second the player played in heard, with the stream
+// frame it starts at: the browser tests compare them.
+EM_JS(int32_t, orvex_web_sound_open, (int32_t rate, int32_t channels, int32_t frames), {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return 1;
+    var context;
+    try {
+        context = new Context({sampleRate: rate, latencyHint: "interactive"});
+    } catch (e) {
+        return 2;
+    }
+    if (context.sampleRate != rate) {
+        context.close();
+        return 2;
+    }
+    var player = function(channels, prime, limit, listen) {
+        var queue = [];
+        var queued = 0;
+        var primed = false;
+        var P = {played: 0, silent: 0, dropped: 0, underruns: 0, queued: 0, heard: null, from: -1, heardFrames: 0};
+        if (listen > 0) P.heard = new Float32Array(listen * channels);
+        var gap = function() { if (P.from >= 0) listen = P.heardFrames; };
+        var trim = function(to) {
+            while (queued > to) {
+                var head = queue[0];
+                var n = Math.min(head.frames - head.at, queued - to);
+                head.at += n;
+                queued -= n;
+                P.dropped += n;
+                if (head.at == head.frames) queue.shift();
+                gap();
+            }
+        };
+        var hear = function(head, n) {
+            if (!P.heard || P.heardFrames >= listen) return;
+            if (P.from < 0) P.from = head.index * head.frames + head.at;
+            var c = Math.min(n, listen - P.heardFrames);
+            P.heard.set(head.samples.subarray(head.at * channels, (head.at + c) * channels), P.heardFrames * channels);
+            P.heardFrames += c;
+        };
+        P.take = function(samples, index) {
+            var n = samples.length / channels;
+            queue.push({samples: samples, index: index, frames: n, at: 0});
+            queued += n;
+            if (primed ? queued > limit : queued > prime) trim(prime);
+            if (queued >= prime) primed = true;
+        };
+        P.render = function(left, right, n) {
+            var i = 0;
+            while (i < n && primed) {
+                if (queue.length == 0) {
+                    primed = false;
+                    P.underruns++;
+                    gap();
+                    break;
+                }
+                var head = queue[0];
+                var s = head.samples;
+                var m = Math.min(n - i, head.frames - head.at);
+                for (var k = 0; k < m; k++) {
+                    var at = (head.at + k) * channels;
+                    left[i + k] = s[at];
+                    right[i + k] = s[at + channels - 1];
+                }
+                hear(head, m);
+                head.at += m;
+                queued -= m;
+                i += m;
+                if (head.at == head.frames) queue.shift();
+            }
+            for (var k = i; k < n; k++) left[k] = right[k] = 0;
+            P.played += i;
+            P.silent += n - i;
+            P.queued = queued;
+        };
+        P.report = function() {
+            var R = {played: P.played, silent: P.silent, dropped: P.dropped, underruns: P.underruns, queued: P.queued};
+            if (P.heard && P.from >= 0 && P.heardFrames >= listen) {
+                R.heard = {from: P.from, samples: P.heard.slice(0, P.heardFrames * channels)};
+                P.heard = null;
+            }
+            return R;
+        };
+        return P;
+    };
+    var install = function(makePlayer) {
+        class OrvexSound extends AudioWorkletProcessor {
+            constructor(options) {
+                super();
+                var o = options.processorOptions;
+                var P = this.player = makePlayer(o.channels, o.prime, o.limit, o.listen);
+                this.quanta = 0;
+                this.port.onmessage = function(e) { P.take(e.data.samples, e.data.index); };
+            }
+            process(inputs, outputs) {
+                var out = outputs[0];
+                this.player.render(out[0], out[1] || out[0], out[0].length);
+                if (++this.quanta % 32 == 0) this.port.postMessage(this.player.report());
+                return true;
+            }
+        }
+        registerProcessor("orvex-sound", OrvexSound);
+    };
+
+    var prime = Math.max(2048, 2 * frames);
+    var S = Module.orvexSound = {
+        context: context, node: null, live: false, closed: false, channels: channels, send: null,
+        handed: 0, posted: 0, played: 0, silent: 0, dropped: 0, underruns: 0, queued: 0,
+        tap: Module["orvexSoundTap"] ? [] : null, heard: null
+    };
+    var listen = S.tap ? rate : 0;
+    var report = function(R) {
+        S.played = R.played;
+        S.silent = R.silent;
+        S.dropped = R.dropped;
+        S.underruns = R.underruns;
+        S.queued = R.queued;
+        if (R.heard) S.heard = R.heard;
+    };
+    var update = function() {
+        S.live = !S.closed && S.node != null && context.state == "running";
+        if (!S.closed && document.body) document.body.dataset.sound = S.live ? "on" : "waiting";
+    };
+    var start = function(node, send) {
+        if (S.closed) return;
+        S.node = node;
+        S.send = send;
+        node.connect(context.destination);
+        update();
+    };
+    // without an AudioWorklet (a page served over plain http from another
+    // machine, say) the player runs on the main thread, a buffer ahead
+    var fallback = function() {
+        var size = 2048;
+        var P = player(channels, prime + size, 3 * (prime + size), listen);
+        var node = context.createScriptProcessor(size, 0, 2);
+        node.onaudioprocess = function(e) {
+            var b = e.outputBuffer;
+            P.render(b.getChannelData(0), b.getChannelData(1), b.length);
+            report(P.report());
+        };
+        start(node, function(samples, index) { P.take(samples, index); });
+    };
+    if (context.audioWorklet && window.AudioWorkletNode) {
+        var source = "(" + install.toString() + ")(" + player.toString() + ");";
+        var url = URL.createObjectURL(new Blob([source], {type: "text/javascript"}));
+        context.audioWorklet.addModule(url).then(function() {
+            URL.revokeObjectURL(url);
+            if (S.closed) return;
+            var node = new AudioWorkletNode(context, "orvex-sound", {numberOfInputs: 0, numberOfOutputs: 1,
+                outputChannelCount: [2], processorOptions: {channels: channels, prime: prime, limit: 3 * prime,
+                listen: listen}});
+            node.port.onmessage = function(e) { report(e.data); };
+            start(node, function(samples, index) {
+                node.port.postMessage({samples: samples, index: index}, [samples.buffer]);
+            });
+        }).catch(fallback);
+    } else {
+        fallback();
+    }
+    S.wake = function() {
+        if (context.state != "running" && context.state != "closed") context.resume().catch(function() {});
+    };
+    S.gestures = ["pointerdown", "mousedown", "keydown", "touchend"];
+    S.gestures.forEach(function(t) { window.addEventListener(t, S.wake, true); });
+    context.onstatechange = update;
+    update();
+    return 0;
+});
+
+EM_JS(void, orvex_web_sound_block, (const float* samples, int32_t frames, double index), {
+    var S = Module.orvexSound;
+    if (!S || S.closed) return;
+    var at = samples >> 2;
+    var n = frames * S.channels;
+    S.handed += frames;
+    if (S.tap) S.tap.push(HEAPF32.slice(at, at + n));
+    if (!S.live) return;
+    S.posted += frames;
+    S.send(HEAPF32.slice(at, at + n), index);
+});
+
+// The counters stay readable after the close.
+EM_JS(void, orvex_web_sound_close, (), {
+    var S = Module.orvexSound;
+    if (!S || S.closed) return;
+    S.closed = true;
+    S.live = false;
+    S.gestures.forEach(function(t) { window.removeEventListener(t, S.wake, true); });
+    if (S.node) S.node.disconnect();
+    S.context.close().catch(function() {});
+    if (document.body) delete document.body.dataset.sound;
 });
 
 // clang-format on

@@ -94,4 +94,24 @@ int32_t orvex_web_record_requested();
 void orvex_web_pads(ORVEX::WEBBACKEND::WEBPAD* pads);
 /// Runs the rumble motors of the pad in SLOT (strengths 0 to 65535); 0 when it cannot.
 int32_t orvex_web_rumble(int32_t slot, int32_t low, int32_t high, int32_t milliseconds);
+
+/// Opens Web Audio for RATE frames per second of CHANNELS, arriving in
+/// blocks of FRAMES: a context, suspended until the page's first key or
+/// button press, and a player that queues what the game mixes. Returns a
+/// SOUNDOPEN value.
+int32_t orvex_web_sound_open(int32_t rate, int32_t channels, int32_t frames);
+/// Hands block INDEX (FRAMES frames, interleaved) to the player; dropped
+/// while the context is not running.
+void orvex_web_sound_block(const float* samples, int32_t frames, double index);
+/// Closes the context; nothing more is played.
+void orvex_web_sound_close();
 }
+
+namespace ORVEX::WEBBACKEND {
+/// What orvex_web_sound_open reports.
+enum class SOUNDOPEN : int32_t {
+    OPEN = 0,
+    NOWEBAUDIO = 1,  // the browser has no AudioContext
+    REFUSED = 2,     // it would not make one at the rate asked for
+};
+}  // namespace ORVEX::WEBBACKEND

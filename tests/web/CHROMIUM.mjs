@@ -58,3 +58,24 @@ export async function runToEnd(browser, url, timeoutMs = 120000) {
   await page.close();
   return { lines, code };
 }
+
+/// What FN (a function without arguments, run in PAGE) returns, a
+/// Uint8Array, as a Buffer; null when it returns nothing.
+export async function pageBytes(page, fn) {
+  const b64 = await page.evaluate(`(() => {
+    const bytes = (${fn})();
+    if (!bytes) return null;
+    let s = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  })()`);
+  return b64 === null ? null : Buffer.from(b64, "base64");
+}
+
+/// The page's canvas, RGBA.
+export function canvasPixels(page) {
+  return pageBytes(page, () => {
+    const c = document.getElementById("orvex-canvas");
+    return new Uint8Array(c.getContext("2d").getImageData(0, 0, c.width, c.height).data.buffer);
+  });
+}

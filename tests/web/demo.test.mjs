@@ -9,7 +9,7 @@ import { spawnSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { host, launch, runToEnd, SOURCE } from "./CHROMIUM.mjs";
+import { canvasPixels, host, launch, pageBytes, runToEnd, SOURCE } from "./CHROMIUM.mjs";
 import { readPng } from "./PNG.mjs";
 
 const WEB = process.env.ORVEX_WEB_BUILD || join(SOURCE, "build/web");
@@ -20,18 +20,6 @@ const W = 640, H = 480;
 let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser?.close(); });
-
-// The canvas's pixels, RGBA.
-async function canvasPixels(page) {
-  const b64 = await page.evaluate(() => {
-    const c = document.getElementById("orvex-canvas");
-    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-    let s = "";
-    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
-    return btoa(s);
-  });
-  return Buffer.from(b64, "base64");
-}
 
 // Largest channel difference between the canvas and the background at pixel (x, y).
 function offBackground(pixels, x, y) {
@@ -127,12 +115,7 @@ test("the demo plays in the page: opening, hover, drag, Escape; the browser's se
     assert.deepEqual(errors, []);
 
     // the same session on the headless backend gives the same frames
-    const recording = Buffer.from(await page.evaluate(() => {
-      const bytes = window.orvexRecording();
-      let s = "";
-      for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-      return btoa(s);
-    }), "base64");
+    const recording = await pageBytes(page, () => window.orvexRecording());
     mkdirSync(join(WEB, "tests/web"), { recursive: true });
     const file = join(WEB, "tests/web/browser-session.orvexrec");
     writeFileSync(file, recording);
