@@ -1,12 +1,16 @@
 // Shapes: aliased pixels against a reference rasteriser written here from
 // the rules in SHAPES.h (exact integer arithmetic), the no-gap/no-overlap
 // property on random meshes, the drawing modes against their formulas and
-// BLENDER's callbacks, and clipping with hostile coordinates.
+// BLENDER's callbacks, anti-aliased circles, ellipses, rings and straight
+// strokes against exact areas in every mode, and clipping with hostile
+// coordinates.
 #include <gtest/gtest.h>
 
 #include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "AREA.h"
 #include "BLENDTABLE.h"
 #include "TESTIMAGES.h"
 
@@ -378,6 +383,145 @@ TEST_F(Shapes, CoverageScalesTheAlphaByRoundedLevels) {
     C.FILLRECTANGLE(10.5, 10.0, 1.0, 1.0);
     EXPECT_EQ(AT(B, 10, 10), ROUNDED(127.5) << 24 | 0x00FF00u);
     EXPECT_EQ(AT(B, 12, 10), 0xFF204060u);
+}
+
+// ---- Anti-aliased curves and straight strokes against exact areas ----
+
+struct EXACTCASE {
+    std::string NAME;
+    std::function<void(CANVAS&)> DRAW;
+    std::function<long double(int32_t, int32_t)> AREA;  // of each pixel inside the shape
+};
+
+/// The ring between two ellipses about one centre, by the rule of outlines
+/// (radii plus and minus half the thickness T; no hole when an inner radius
+/// is not above 0), or with T 0 the filled ellipse.
+std::function<long double(int32_t, int32_t)> RINGAREA(double CX, double CY, double A, double B, double T) {
+    return [=](int32_t X, int32_t Y) {
+        const long double D = T / 2.0L;
+        const bool HOLLOW = T > 0 && A - D > 0 && B - D > 0;
+        const long double HOLE = HOLLOW ? ORVEXTEST::ELLIPSEAREA(CX, CY, A - D, B - D, X, Y) : 0.0L;
+        return ORVEXTEST::ELLIPSEAREA(CX, CY, A + D, B + D, X, Y) - HOLE;
+    };
+}
+
+/// A segment's stroke with flat ends, by the rule: the rectangle T wide
+/// about it, SQUARE going on half the thickness past each end.
+std::function<long double(int32_t, int32_t)> STROKEAREA(double X1, double Y1, double X2, double Y2, double T,
+                                                        bool SQUARE) {
+    const long double LEN = std::hypot(static_cast<long double>(X2 - X1), static_cast<long double>(Y2 - Y1));
+    const long double UX = (X2 - X1) / LEN, UY = (Y2 - Y1) / LEN, D = T / 2.0L, E = SQUARE ? D : 0.0L;
+    const long double AX = X1 - UX * E, AY = Y1 - UY * E, BX = X2 + UX * E, BY = Y2 + UY * E;
+    const std::vector<ORVEXTEST::CORNER> Q = {
+        {AX - UY * D, AY + UX * D}, {BX - UY * D, BY + UX * D}, {BX + UY * D, BY - UX * D}, {AX + UY * D, AY - UX * D}};
+    return [Q](int32_t X, int32_t Y) { return ORVEXTEST::CLIPPEDAREA(Q, X, Y); };
+}
+
+std::vector<EXACTCASE> EXACTCASES() {
+    std::vector<EXACTCASE> OUT = {
+        {"integer disc", [](CANVAS& C) { C.FILLCIRCLE(30, 20, 9); }, RINGAREA(30.5, 20.5, 9.5, 9.5, 0.0)},
+        {"integer circle", [](CANVAS& C) { C.CIRCLE(30, 20, 12); }, RINGAREA(30.5, 20.5, 12, 12, 1.0)},
+        {"thick circle past the edges", [](CANVAS& C) { C.THICKNESS(6.5); C.CIRCLE(5.2, 44.7, 20.3); },
+         RINGAREA(5.2, 44.7, 20.3, 20.3, 6.5)},
+        {"ring without a hole", [](CANVAS& C) { C.THICKNESS(5.0); C.CIRCLE(20.3, 20.6, 2.2); },
+         RINGAREA(20.3, 20.6, 2.2, 2.2, 5.0)},
+        {"tiny disc", [](CANVAS& C) { C.FILLCIRCLE(10.1, 10.9, 0.3); }, RINGAREA(10.1, 10.9, 0.3, 0.3, 0.0)},
+        // centred on the grid's lines or centres, whole inside: mirrored halves
+        {"disc on grid lines", [](CANVAS& C) { C.FILLCIRCLE(30.0, 24.0, 10.3); }, RINGAREA(30.0, 24.0, 10.3, 10.3, 0.0)},
+        {"ring on a line and a centre", [](CANVAS& C) { C.THICKNESS(2.0); C.ELLIPSE(31.0, 22.5, 14.2, 8.7); },
+         RINGAREA(31.0, 22.5, 14.2, 8.7, 2.0)},
+        {"thin ring on a centre", [](CANVAS& C) { C.THICKNESS(0.3); C.ELLIPSE(20.5, 21.5, 6.25, 17.0); },
+         RINGAREA(20.5, 21.5, 6.25, 17.0, 0.3)},
+        {"flat ellipse", [](CANVAS& C) { C.FILLELLIPSE(31.7, 23.2, 40.3, 0.8); }, RINGAREA(31.7, 23.2, 40.3, 0.8, 0.0)},
+        {"tall ellipse outline", [](CANVAS& C) { C.THICKNESS(2.5); C.ELLIPSE(33.3, 22.1, 3.1, 30.2); },
+         RINGAREA(33.3, 22.1, 3.1, 30.2, 2.5)},
+        {"integer line", [](CANVAS& C) { C.LINE(3, 40, 60, 7); }, STROKEAREA(3.5, 40.5, 60.5, 7.5, 1.0, false)},
+        {"steep line", [](CANVAS& C) { C.LINE(30.2, -5.3, 33.9, 52.6); }, STROKEAREA(30.2, -5.3, 33.9, 52.6, 1.0, false)},
+        {"flat line", [](CANVAS& C) { C.LINE(-3.0, 20.25, 70.0, 20.25); }, STROKEAREA(-3.0, 20.25, 70.0, 20.25, 1.0, false)},
+        {"upright thick line", [](CANVAS& C) { C.THICKNESS(4.5); C.LINE(20.3, 5.0, 20.3, 40.0); },
+         STROKEAREA(20.3, 5.0, 20.3, 40.0, 4.5, false)},
+        {"square ends", [](CANVAS& C) { C.THICKNESS(7.0); C.CAP(SHAPES::LINECAP::SQUARE); C.LINE(10.6, 30.1, 50.2, 12.4); },
+         STROKEAREA(10.6, 30.1, 50.2, 12.4, 7.0, true)},
+        {"short hairline", [](CANVAS& C) { C.THICKNESS(0.2); C.LINE(12.3, 12.6, 12.9, 13.0); },
+         STROKEAREA(12.3, 12.6, 12.9, 13.0, 0.2, false)},
+    };
+    std::mt19937 R(21);
+    const auto U = [&R](double LO, double HI) { return LO + (HI - LO) * (R() / 4294967296.0); };
+    for (int32_t I = 0; I < 120; ++I) {
+        const double X = U(-10, W + 10), Y = U(-10, H + 10), A = U(0, 35), B = I % 3 ? U(0, 35) : A;
+        const double T = I % 2 ? 1.0 : U(0.1, 9);
+        if (I % 2) {
+            OUT.push_back({"random ring", [=](CANVAS& C) { C.THICKNESS(T); C.ELLIPSE(X, Y, A, B); }, RINGAREA(X, Y, A, B, T)});
+        } else {
+            OUT.push_back({"random disc", [=](CANVAS& C) { C.FILLELLIPSE(X, Y, A, B); }, RINGAREA(X, Y, A, B, 0.0)});
+        }
+        const double X2 = U(-10, W + 10), Y2 = U(-10, H + 10);
+        const bool SQUARE = I % 4 == 0;
+        OUT.push_back({"random stroke",
+                       [=](CANVAS& C) {
+                           C.THICKNESS(T);
+                           C.CAP(SQUARE ? SHAPES::LINECAP::SQUARE : SHAPES::LINECAP::BUTT);
+                           C.LINE(X, Y, X2, Y2);
+                       },
+                       STROKEAREA(X, Y, X2, Y2, T, SQUARE)});
+    }
+    return OUT;
+}
+
+TEST_F(Shapes, CurvesAndStraightStrokesHaveTheirExactAreasInEveryMode) {
+    std::mt19937 R(22);
+    const MATH::RECT CLIP{7, 5, 45, 33};
+    int32_t COMPARED = 0, CASE = 0;
+    for (const EXACTCASE& K : EXACTCASES()) {
+        ++CASE;
+        // the level of each pixel, -1 where the exact area lies too close to
+        // a tie for the rounding to be held to it
+        std::vector<int32_t> LEVEL(W * H);
+        for (int32_t Y = 0; Y < H; ++Y) {
+            for (int32_t X = 0; X < W; ++X) {
+                const long double L = K.AREA(X, Y) * 255;
+                LEVEL[Y * W + X] = std::abs(L - std::floor(L) - 0.5L) < 1e-6L ? -1 : static_cast<int32_t>(std::lround(L));
+            }
+        }
+        // white over black: each channel is the level
+        BITMAP B = TARGET();
+        CANVAS C(B);
+        C.ANTIALIAS(BOOLEAN::TRUE);
+        K.DRAW(C);
+        for (int32_t Y = 0; Y < H; ++Y) {
+            for (int32_t X = 0; X < W; ++X) {
+                if (LEVEL[Y * W + X] < 0) continue;
+                ASSERT_EQ(static_cast<int32_t>(AT(B, X, Y) & 0xFFu), LEVEL[Y * W + X])
+                    << K.NAME << " (case " << CASE << ") pixel (" << X << ", " << Y << ")";
+                ++COMPARED;
+            }
+        }
+        // a mode and a colour over varied pixels, clipped every other time
+        const auto MODE = static_cast<RASTEROP>(std::array<int32_t, 4>{0, 6, 7, 8 + static_cast<int32_t>(R() % 30)}[CASE % 4]);
+        const auto COLOR = static_cast<uint32_t>(R());
+        const bool CLIPPED = CASE % 2 == 0;
+        BITMAP M = ORVEXTEST::MAKE(W, H, [](int32_t X, int32_t Y) { return 0x9F000000u + 0x00030507u * static_cast<uint32_t>(X * 7 + Y * 13); });
+        const BITMAP BEFORE = ORVEXTEST::MAKE(W, H, [&M](int32_t X, int32_t Y) { return AT(M, X, Y); });
+        CANVAS P(M);
+        P.ANTIALIAS(BOOLEAN::TRUE);
+        P.METHOD(MODE);
+        P.COLOR(COLOR);
+        if (CLIPPED) P.CLIP(CLIP);
+        K.DRAW(P);
+        for (int32_t Y = 0; Y < H; ++Y) {
+            for (int32_t X = 0; X < W; ++X) {
+                const int32_t L = LEVEL[Y * W + X];
+                const bool IN = !CLIPPED || (X >= CLIP.X && X < CLIP.X + CLIP.W && Y >= CLIP.Y && Y < CLIP.Y + CLIP.H);
+                if (L < 0 && IN) continue;
+                const uint32_t D = AT(BEFORE, X, Y);
+                const uint32_t SOURCE = ROUNDED((COLOR >> 24) * std::max(L, 0) / 255.0) << 24 | (COLOR & 0xFFFFFFu);
+                const uint32_t WANT = IN && L > 0 ? EXPECTEDPIXEL(MODE, SOURCE, D) : D;
+                ASSERT_EQ(AT(M, X, Y), WANT) << K.NAME << " (case " << CASE << ") mode " << static_cast<int32_t>(MODE)
+                                             << " pixel (" << X << ", " << Y << ")";
+            }
+        }
+    }
+    EXPECT_GT(COMPARED, 300000);
 }
 
 // ---- Targets, clipping and bad input ----

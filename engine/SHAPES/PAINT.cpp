@@ -182,6 +182,19 @@ void PREMULTIPLIED(int32_t METHOD, uint32_t* __restrict D, int32_t N, const uint
 void SOLIDROW(void* CONTEXT, const SCAN::ROW& R) {
     const auto& S = *static_cast<const SOLID*>(CONTEXT);
     uint32_t* LINE = S.T.ROW(R.Y);
+    // A shape's next row is mostly where this one is: its pixels start on
+    // their way into the cache now, while this row is blended and the next
+    // one's coverage computed (the edges of a thin curve are far apart in
+    // memory, and the processor cannot guess them). Rows come downwards, or
+    // in mirrored pairs whose lower half goes upwards: both neighbours.
+    for (const int32_t NEAR : {R.Y + 1, R.Y - 1}) {
+        if (NEAR < 0 || NEAR >= S.T.H) continue;
+        const uint32_t* NEXT = S.T.ROW(NEAR);
+        for (int32_t I = 0; I < R.COUNT; ++I) {
+            __builtin_prefetch(NEXT + R.SPANS[I].X0, 1);
+            __builtin_prefetch(NEXT + R.SPANS[I].X1 - 1, 1);
+        }
+    }
     for (int32_t I = 0; I < R.COUNT; ++I) {
         const SCAN::SPAN& SP = R.SPANS[I];
         if (SP.LEVEL >= 0) {
@@ -189,9 +202,8 @@ void SOLIDROW(void* CONTEXT, const SCAN::ROW& R) {
         } else if (S.METHOD == ALPHA && SP.X1 - SP.X0 <= 8) {
             // the few pixels of an edge: cheaper here than through a row loop
             const uint8_t* L = R.COVER + (SP.X0 - R.COVERX0);
-            for (int32_t X = SP.X0; X < SP.X1; ++X) {
-                LINE[X] = OVER(LINE[X], S.COLOR & 0x00FFFFFFu, MUL255(S.COLOR >> 24, L[X - SP.X0]));
-            }
+            const OVERLANES PUT(S.COLOR & 0x00FFFFFFu);
+            for (int32_t X = SP.X0; X < SP.X1; ++X) LINE[X] = PUT(LINE[X], MUL255(S.COLOR >> 24, L[X - SP.X0]));
         } else {
             MASK(S.METHOD, LINE + SP.X0, SP.X1 - SP.X0, S.COLOR, R.COVER + (SP.X0 - R.COVERX0));
         }

@@ -11,6 +11,10 @@
 #include "../PLATFORM.h"
 #include "SCANLINE.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ORVEX::SHAPES::PAINT {
 
 /// RASTEROP values that shapes and sprites draw with: PSET, ALPHA, ADD and
@@ -69,6 +73,53 @@ constexpr uint32_t ROUNDING = 0x007F007Fu;
     return OVERPAIRS(D, 255u - A, SHARERB(RGB, A), SHAREAG(RGB, A));
 }
 
+// One pixel over a colour in four 16-bit lanes: the same sums and rounding as
+// OVERPAIRS, in fewer instructions than two pairs in general registers, for
+// the loops that put pixels one at a time (lines, the few pixels of an edge).
+// Without SSE2, the pairs.
+#if defined(__SSE2__)
+struct OVERLANES {
+    __m128i COLOR16;  // the colour's channels, alpha counted as 255
+    [[gnu::always_inline]] static __m128i WIDEN(uint32_t P) noexcept {
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(P)), _mm_setzero_si128());
+    }
+    [[gnu::always_inline]] static uint32_t NARROW(__m128i X) noexcept {
+        // X div 255 rounded as DIV255PAIR does, then the low bytes
+        X = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(X, _mm_set1_epi16(1)), _mm_srli_epi16(X, 8)), 8);
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(X, X)));
+    }
+    explicit OVERLANES(uint32_t RGB) noexcept : COLOR16(WIDEN(0xFF000000u | RGB)) {}
+    /// D with the colour over it at alpha A.
+    [[nodiscard, gnu::always_inline]] uint32_t operator()(uint32_t D, uint32_t A) const noexcept {
+        const __m128i SHARE = _mm_add_epi16(_mm_mullo_epi16(COLOR16, _mm_set1_epi16(static_cast<int16_t>(A))),
+                                            _mm_set1_epi16(127));
+        return NARROW(_mm_add_epi16(_mm_mullo_epi16(WIDEN(D), _mm_set1_epi16(static_cast<int16_t>(255u - A))), SHARE));
+    }
+};
+/// The same at one alpha for every pixel, its products made once.
+struct OVERCONSTANT {
+    __m128i W, SHARE;
+    OVERCONSTANT(uint32_t RGB, uint32_t A) noexcept
+        : W(_mm_set1_epi16(static_cast<int16_t>(255u - A))),
+          SHARE(_mm_add_epi16(_mm_mullo_epi16(OVERLANES::WIDEN(0xFF000000u | RGB), _mm_set1_epi16(static_cast<int16_t>(A))),
+                              _mm_set1_epi16(127))) {}
+    [[nodiscard, gnu::always_inline]] uint32_t operator()(uint32_t D) const noexcept {
+        return OVERLANES::NARROW(_mm_add_epi16(_mm_mullo_epi16(OVERLANES::WIDEN(D), W), SHARE));
+    }
+};
+#else
+struct OVERLANES {
+    uint32_t RGB;
+    explicit OVERLANES(uint32_t C) noexcept : RGB(C) {}
+    [[nodiscard, gnu::always_inline]] uint32_t operator()(uint32_t D, uint32_t A) const noexcept { return OVER(D, RGB, A); }
+};
+struct OVERCONSTANT {
+    uint32_t W, KRB, KAG;
+    OVERCONSTANT(uint32_t RGB, uint32_t A) noexcept : W(255u - A), KRB(SHARERB(RGB, A)), KAG(SHAREAG(RGB, A)) {}
+    [[nodiscard, gnu::always_inline]] uint32_t operator()(uint32_t D) const noexcept { return OVERPAIRS(D, W, KRB, KAG); }
+};
+#endif
+
 [[nodiscard, gnu::always_inline]] inline uint32_t ADDCHANNEL(uint32_t D, uint32_t C) noexcept {
     const uint32_t V = D + C;
     return V > 255u ? 255u : V;
@@ -108,8 +159,7 @@ bool WITHSOLID(int32_t METHOD, uint32_t COLOR, BODY&& F) {
             if (A == 255u) {
                 F([COLOR](uint32_t) { return COLOR; });
             } else {
-                const uint32_t W = 255u - A, KRB = SHARERB(RGB, A), KAG = SHAREAG(RGB, A);
-                F([W, KRB, KAG](uint32_t D) { return OVERPAIRS(D, W, KRB, KAG); });
+                F(OVERCONSTANT(RGB, A));
             }
             return true;
         case 7: F([RGB, A](uint32_t D) { return ADDED(D, RGB, A); }); return true;

@@ -1,5 +1,7 @@
-// The scan converter behind every shape and transformed sprite (internal;
-// not part of the umbrella include).
+// The scan converter behind the shapes and transformed sprites (internal;
+// not part of the umbrella include). The commonest anti-aliased shapes
+// (discs, rings and ellipses, straight strokes with flat ends) take the
+// direct converters of DIRECT.h instead, which hand rows over the same way.
 //
 // A shape is a set of edges: straight lines and elliptic arcs, each arc cut
 // at the quadrant boundaries so that it runs monotonically in x and in y.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PAINT.h"
+#include "DIRECT.h"
 #include "SCANLINE.h"
 
 namespace ORVEX::SHAPES {
@@ -599,8 +600,31 @@ struct CANVASACCESS {
             }
             return;
         }
+        if (J.AA && N == 2 && !CLOSED && STRAIGHTSTROKE(J, P[0], P[1], C.ECAP)) return;
         STROKE(J.SHAPE, P, N, CLOSED, J.D, C.ECAP, C.EJOIN, C.DMITERLIMIT);
         RUN(J);
+    }
+
+    /// An anti-aliased segment with flat ends is the rectangle STROKERUN
+    /// builds for it, convex: its exact coverage without the general
+    /// converter. False (nothing drawn) for round ends, a segment of no
+    /// length, or ends far out, which the general stroke takes.
+    static bool STRAIGHTSTROKE(const JOB& J, VEC P, VEC Q, LINECAP CAP) {
+        constexpr double NEAR = 16777216.0;  // 2^24: the converter's rounding stays far below a level
+        VEC U{};
+        if (CAP == LINECAP::ROUND || !SAFE(P, NEAR) || !SAFE(Q, NEAR) || !(J.D <= NEAR) || !UNIT(Q - P, U)) return false;
+        const double D = J.D;
+        const VEC NN = NORMAL(U) * D;
+        const VEC A = CAP == LINECAP::SQUARE ? P - U * D : P;
+        const VEC B = CAP == LINECAP::SQUARE ? Q + U * D : Q;
+        const VEC CORNERS[4] = {A + NN, B + NN, B - NN, A - NN};
+        double XY[8];
+        for (int32_t I = 0; I < 4; ++I) {
+            XY[2 * I] = CORNERS[I].X;
+            XY[2 * I + 1] = CORNERS[I].Y;
+        }
+        SCAN::RASTERIZECONVEX(XY, 4, J.CLIP, PAINT::SOLIDROW, const_cast<PAINT::SOLID*>(&J.PAINTER));
+        return true;
     }
 
     static void RECTOUTLINE(const CANVAS& C, double X, double Y, double W, double H, double R) {
@@ -642,6 +666,11 @@ struct CANVASACCESS {
     static void ELLIPSEOUTLINE(const CANVAS& C, double CX, double CY, double A, double B) {
         JOB J{{}, {}, false, 0.0, SCRATCHOUTLINE()};
         if (!CURVESAFE(CX, CY, A, B) || A < 0.0 || B < 0.0 || !BEGIN(C, J) || !(J.D > 0.0)) return;
+        if (J.AA) {  // the ring's exact coverage, without the general converter
+            const double D = J.D;
+            SCAN::RASTERIZERING(CX, CY, A + D, B + D, A - D, B - D, J.CLIP, PAINT::SOLIDROW, &J.PAINTER);
+            return;
+        }
         ADDRING(J.SHAPE, CX, CY, A, B, J.D);
         RUN(J);
     }
@@ -649,6 +678,10 @@ struct CANVASACCESS {
     static void FILLELLIPSEOF(const CANVAS& C, double CX, double CY, double A, double B) {
         JOB J{{}, {}, false, 0.0, SCRATCHOUTLINE()};
         if (!CURVESAFE(CX, CY, A, B) || A < 0.0 || B < 0.0 || !BEGIN(C, J)) return;
+        if (J.AA) {
+            SCAN::RASTERIZERING(CX, CY, A, B, 0.0, 0.0, J.CLIP, PAINT::SOLIDROW, &J.PAINTER);
+            return;
+        }
         J.SHAPE.ELLIPSE(CX, CY, A, B);
         RUN(J);
     }

@@ -1,7 +1,10 @@
 // The exact area of a pixel inside a convex polygon, by clipping the polygon
-// to the pixel's square: the reference the anti-aliased tests hold coverage to.
+// to the pixel's square, and inside an ellipse, from the closed form of the
+// area under its curve: the references the anti-aliased tests hold coverage
+// to.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -39,6 +42,51 @@ inline long double CLIPPEDAREA(std::vector<CORNER> POLY, int32_t X, int32_t Y) {
         A += P.first * Q.second - Q.first * P.second;
     }
     return std::abs(A) / 2;
+}
+
+/// Area of pixel (X, Y) inside the axis-aligned ellipse with radii A and B
+/// about (CX, CY): over each stretch of the pixel's columns where the
+/// covered height is bounded the same way (by the pixel's top or bottom, or
+/// by the ellipse's upper or lower curve), the integral of that height, the
+/// curves' parts through the primitive of B sqrt(1 - u^2).
+inline long double ELLIPSEAREA(long double CX, long double CY, long double A, long double B, int32_t X, int32_t Y) {
+    if (!(A > 0 && B > 0)) return 0;
+    const long double X0 = std::max<long double>(X, CX - A), X1 = std::min<long double>(X + 1.0L, CX + A);
+    if (!(X1 > X0)) return 0;
+    const long double TOP = Y, BOTTOM = Y + 1.0L;
+    const auto HALFHEIGHT = [&](long double XX) {
+        const long double U = (XX - CX) / A;
+        return U * U < 1 ? B * std::sqrt(1 - U * U) : 0.0L;
+    };
+    // the integral of HALFHEIGHT from CX
+    const auto PRIMITIVE = [&](long double XX) {
+        const long double U = std::clamp((XX - CX) / A, -1.0L, 1.0L);
+        return A * B / 2 * (U * std::sqrt(1 - U * U) + std::asin(U));
+    };
+    // where a curve meets the pixel's top or bottom, and the centre line,
+    // between which the curves run one way
+    std::vector<long double> CUTS{X0, X1};
+    if (CX > X0 && CX < X1) CUTS.push_back(CX);
+    for (const long double YY : {TOP, BOTTOM}) {
+        const long double V = (YY - CY) / B;
+        if (V * V >= 1) continue;
+        const long double D = A * std::sqrt(1 - V * V);
+        for (const long double C : {CX - D, CX + D}) {
+            if (C > X0 && C < X1) CUTS.push_back(C);
+        }
+    }
+    std::sort(CUTS.begin(), CUTS.end());
+    long double AREA = 0;
+    for (size_t I = 0; I + 1 < CUTS.size(); ++I) {
+        const long double L = CUTS[I], R = CUTS[I + 1], H = HALFHEIGHT((L + R) / 2);
+        if (!(std::min(BOTTOM, CY + H) > std::max(TOP, CY - H))) continue;
+        const long double CURVE = PRIMITIVE(R) - PRIMITIVE(L);  // the integral of the half-height over [L, R]
+        // the integrals of the covered height's two ends (y grows downwards)
+        const long double LOWEREND = CY + H < BOTTOM ? CY * (R - L) + CURVE : BOTTOM * (R - L);
+        const long double UPPEREND = CY - H > TOP ? CY * (R - L) - CURVE : TOP * (R - L);
+        AREA += LOWEREND - UPPEREND;
+    }
+    return AREA;
 }
 
 }  // namespace ORVEXTEST
