@@ -1,14 +1,17 @@
 // Pieces the backends share: owning a screen buffer, the translated events
-// a window backend holds back, what taking an event does to the pointer
-// state gfx_get_mouse reports, and which events reach the game.
+// a window backend holds back, how the window backends turn buttons and
+// wheels into events, what taking an event does to the pointer state
+// gfx_get_mouse reports, and which events reach the game.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "../../engine/PLATFORM.h"
+#include "SCALING.h"
 
 namespace ORVEX::PLATFORM {
 
@@ -38,6 +41,82 @@ private:
     std::size_t HEAD = 0;
     std::size_t COUNT = 0;
 };
+
+/// An event of kind TYPE (an INPUTEVENT, a WINDOWEVENT or its number), every
+/// other field zero.
+template <typename KIND>
+constexpr ENGINE::EVENT MAKE(KIND TYPE) noexcept {
+    ENGINE::EVENT E{};
+    E.TYPE = static_cast<int32_t>(TYPE);
+    return E;
+}
+
+/// A pad event: pad number PAD, button or axis CONTROL, VALUE.
+constexpr ENGINE::EVENT PADEVENT(ENGINE::INPUTEVENT KIND, int32_t PAD, int32_t CONTROL, int32_t VALUE) noexcept {
+    ENGINE::EVENT E = MAKE(KIND);
+    E.PAD = PAD;
+    E.CONTROL = CONTROL;
+    E.VALUE = VALUE;
+    return E;
+}
+
+/// A press or release of engine button BUTTON (0: none, nothing happens),
+/// CLICKS being the system's count of quick presses in a row: every second
+/// press of such a run is also a double click.
+template <typename STATE>
+void PUSHBUTTON(STATE& ST, int32_t BUTTON, bool DOWN, int32_t CLICKS) noexcept {
+    using ENGINE::INPUTEVENT;
+    if (BUTTON == 0) return;
+    ENGINE::EVENT E = MAKE(DOWN ? INPUTEVENT::MOUSEBUTTONPRESS : INPUTEVENT::MOUSEBUTTONRELEASE);
+    E.BUTTON = BUTTON;
+    ST.PENDING.PUSH(E);
+    if (DOWN && CLICKS >= 2 && CLICKS % 2 == 0) {
+        E.TYPE = static_cast<int32_t>(INPUTEVENT::MOUSEBUTTONDOUBLECLICK);
+        ST.PENDING.PUSH(E);
+    }
+}
+
+/// Wheel steps, DOWN notches of the vertical wheel and RIGHT of the
+/// horizontal one: each wheel's position moves by its steps and is sent
+/// when it moved (ST has WHEELZ and WHEELW).
+template <typename STATE>
+void PUSHWHEEL(STATE& ST, int32_t DOWN, int32_t RIGHT) noexcept {
+    using ENGINE::INPUTEVENT;
+    // positions wrap round rather than overflow in a very long session
+    const auto MOVED = [](int32_t P, int32_t STEPS) {
+        return static_cast<int32_t>(static_cast<uint32_t>(P) + static_cast<uint32_t>(STEPS));
+    };
+    if (DOWN != 0) {
+        ST.WHEELZ = MOVED(ST.WHEELZ, DOWN);
+        ENGINE::EVENT E = MAKE(INPUTEVENT::MOUSEWHEEL);
+        E.Z = ST.WHEELZ;
+        ST.PENDING.PUSH(E);
+    }
+    if (RIGHT != 0) {
+        ST.WHEELW = MOVED(ST.WHEELW, RIGHT);
+        ENGINE::EVENT E = MAKE(INPUTEVENT::MOUSEHWHEEL);
+        E.W = ST.WHEELW;
+        ST.PENDING.PUSH(E);
+    }
+}
+
+/// A window position in the game's pixels under the screen's scaling; as it
+/// is while there is no screen.
+template <typename STATE>
+std::pair<int32_t, int32_t> TOSCREEN(const STATE& ST, int32_t X, int32_t Y) noexcept {
+    if (!ST.SCREEN) return {X, Y};
+    return WINDOWTOSCREEN(ST.MAPPING, X, Y);
+}
+
+/// What gfx_get_mouse reports: the pointer state kept from the events taken.
+template <typename STATE>
+void REPORTPOINTER(const STATE& ST, int32_t* X, int32_t* Y, int32_t* WHEEL, int32_t* BUTTONS, int32_t* CLIP) noexcept {
+    if (X) *X = ST.POINTERX;
+    if (Y) *Y = ST.POINTERY;
+    if (WHEEL) *WHEEL = ST.WHEEL;
+    if (BUTTONS) *BUTTONS = ST.BUTTONS;
+    if (CLIP) *CLIP = ST.CLIP;
+}
 
 /// The bit of a button in gfx_get_mouse's button word (1 left → bit 0).
 constexpr int32_t BUTTONBIT(int32_t BUTTON) noexcept {

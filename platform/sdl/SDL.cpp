@@ -308,11 +308,7 @@ void FOLLOWOUTPUT(int OUTW, int OUTH) {
 }
 
 // Window units to screen pixels and back.
-std::pair<int32_t, int32_t> TOSCREEN(int32_t X, int32_t Y) {
-    const auto& ST = S();
-    if (!ST.SCREEN) return {X, Y};
-    return PLATFORM::WINDOWTOSCREEN(ST.MAPPING, X, Y);
-}
+std::pair<int32_t, int32_t> TOSCREEN(int32_t X, int32_t Y) { return PLATFORM::TOSCREEN(S(), X, Y); }
 std::pair<int32_t, int32_t> TOWINDOW(int32_t X, int32_t Y) {
     const auto& ST = S();
     if (!ST.SCREEN) return {X, Y};
@@ -540,13 +536,8 @@ void PRESENT() {
 
 // ---- Events ------------------------------------------------------------------------
 
-EVENT MAKE(int32_t TYPE) {
-    EVENT E{};
-    E.TYPE = TYPE;
-    return E;
-}
-EVENT MAKE(INPUTEVENT KIND) { return MAKE(static_cast<int32_t>(KIND)); }
-EVENT MAKE(WINDOWEVENT KIND) { return MAKE(static_cast<int32_t>(KIND)); }
+using PLATFORM::MAKE;
+using PLATFORM::PADEVENT;
 
 int32_t ENGINEBUTTON(Uint8 BUTTON) {
     switch (BUTTON) {
@@ -607,33 +598,12 @@ void TRANSLATEMOTION(const SDL_MouseMotionEvent& M) {
 }
 
 void TRANSLATEBUTTON(const SDL_MouseButtonEvent& B) {
-    auto& ST = S();
-    const int32_t BUTTON = ENGINEBUTTON(B.button);
-    if (BUTTON == 0) return;
-    EVENT E = MAKE(B.type == SDL_MOUSEBUTTONDOWN ? INPUTEVENT::MOUSEBUTTONPRESS : INPUTEVENT::MOUSEBUTTONRELEASE);
-    E.BUTTON = BUTTON;
-    ST.PENDING.PUSH(E);
-    if (B.type == SDL_MOUSEBUTTONDOWN && B.clicks >= 2 && B.clicks % 2 == 0) {
-        E.TYPE = static_cast<int32_t>(INPUTEVENT::MOUSEBUTTONDOUBLECLICK);
-        ST.PENDING.PUSH(E);
-    }
+    PLATFORM::PUSHBUTTON(S(), ENGINEBUTTON(B.button), B.type == SDL_MOUSEBUTTONDOWN, B.clicks);
 }
 
 void TRANSLATEWHEEL(const SDL_MouseWheelEvent& W) {
-    auto& ST = S();
     const int32_t SIGN = W.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-    if (W.y != 0) {
-        ST.WHEELZ += SIGN * W.y;
-        EVENT E = MAKE(INPUTEVENT::MOUSEWHEEL);
-        E.Z = ST.WHEELZ;
-        ST.PENDING.PUSH(E);
-    }
-    if (W.x != 0) {
-        ST.WHEELW += SIGN * W.x;
-        EVENT E = MAKE(INPUTEVENT::MOUSEHWHEEL);
-        E.W = ST.WHEELW;
-        ST.PENDING.PUSH(E);
-    }
+    PLATFORM::PUSHWHEEL(S(), SIGN * W.y, SIGN * W.x);
 }
 
 void TRANSLATEWINDOW(const SDL_WindowEvent& W) {
@@ -690,13 +660,6 @@ int32_t PADNUMBER(SDL_JoystickID WHICH) {
     return 0;
 }
 
-EVENT PADEVENT(INPUTEVENT KIND, int32_t PAD, int32_t CONTROL, int32_t VALUE) {
-    EVENT E = MAKE(KIND);
-    E.PAD = PAD;
-    E.CONTROL = CONTROL;
-    E.VALUE = VALUE;
-    return E;
-}
 
 void PADADDED(int DEVICE) {
     auto& ST = S();
@@ -961,12 +924,7 @@ uint32_t gfx_list_modes(int32_t depth) {
 }
 
 void gfx_get_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) {
-    const auto& ST = S();
-    if (x) *x = ST.POINTERX;
-    if (y) *y = ST.POINTERY;
-    if (wheel) *wheel = ST.WHEEL;
-    if (buttons) *buttons = ST.BUTTONS;
-    if (clip) *clip = ST.CLIP;
+    ORVEX::PLATFORM::REPORTPOINTER(S(), x, y, wheel, buttons, clip);
 }
 
 void gfx_set_mouse(int32_t x, int32_t y, int32_t cursor, int32_t clip) {

@@ -146,11 +146,7 @@ void UPDATEVIEW() {
     ST.STALE = true;
 }
 
-std::pair<int32_t, int32_t> TOSCREEN(int32_t X, int32_t Y) {
-    const auto& ST = S();
-    if (!ST.SCREEN) return {X, Y};
-    return PLATFORM::WINDOWTOSCREEN(ST.MAPPING, X, Y);
-}
+std::pair<int32_t, int32_t> TOSCREEN(int32_t X, int32_t Y) { return PLATFORM::TOSCREEN(S(), X, Y); }
 
 bool SWITCHFULLSCREEN() {
     if (!S().SCREEN) return false;
@@ -189,13 +185,8 @@ void PRESENT() {
 
 // ---- Events ------------------------------------------------------------------------
 
-EVENT MAKE(int32_t TYPE) {
-    EVENT E{};
-    E.TYPE = TYPE;
-    return E;
-}
-EVENT MAKE(INPUTEVENT KIND) { return MAKE(static_cast<int32_t>(KIND)); }
-EVENT MAKE(WINDOWEVENT KIND) { return MAKE(static_cast<int32_t>(KIND)); }
+using PLATFORM::MAKE;
+using PLATFORM::PADEVENT;
 
 // The engine's button of a DOM MouseEvent.button.
 int32_t ENGINEBUTTON(int32_t DOMBUTTON) {
@@ -240,34 +231,10 @@ void PUSHMOVE(int32_t X, int32_t Y) {
 }
 
 void TRANSLATEBUTTON(const RAWEVENT& R) {
-    auto& ST = S();
-    const int32_t BUTTON = ENGINEBUTTON(R.A);
-    if (BUTTON == 0) return;
-    const bool DOWN = R.KIND == static_cast<int32_t>(RAWKIND::BUTTONDOWN);
-    EVENT E = MAKE(DOWN ? INPUTEVENT::MOUSEBUTTONPRESS : INPUTEVENT::MOUSEBUTTONRELEASE);
-    E.BUTTON = BUTTON;
-    ST.PENDING.PUSH(E);
-    if (DOWN && R.B >= 2 && R.B % 2 == 0) {
-        E.TYPE = static_cast<int32_t>(INPUTEVENT::MOUSEBUTTONDOUBLECLICK);
-        ST.PENDING.PUSH(E);
-    }
+    PLATFORM::PUSHBUTTON(S(), ENGINEBUTTON(R.A), R.KIND == static_cast<int32_t>(RAWKIND::BUTTONDOWN), R.B);
 }
 
-void TRANSLATEWHEEL(const RAWEVENT& R) {
-    auto& ST = S();
-    if (R.A != 0) {
-        ST.WHEELZ += R.A;
-        EVENT E = MAKE(INPUTEVENT::MOUSEWHEEL);
-        E.Z = ST.WHEELZ;
-        ST.PENDING.PUSH(E);
-    }
-    if (R.B != 0) {
-        ST.WHEELW += R.B;
-        EVENT E = MAKE(INPUTEVENT::MOUSEHWHEEL);
-        E.W = ST.WHEELW;
-        ST.PENDING.PUSH(E);
-    }
-}
+void TRANSLATEWHEEL(const RAWEVENT& R) { PLATFORM::PUSHWHEEL(S(), R.A, R.B); }
 
 void TRANSLATE(const RAWEVENT& R) {
     auto& ST = S();
@@ -304,14 +271,6 @@ void TRANSLATE(const RAWEVENT& R) {
 }
 
 // ---- Game pads -----------------------------------------------------------------------
-
-EVENT PADEVENT(INPUTEVENT KIND, int32_t PAD, int32_t CONTROL, int32_t VALUE) {
-    EVENT E = MAKE(KIND);
-    E.PAD = PAD;
-    E.CONTROL = CONTROL;
-    E.VALUE = VALUE;
-    return E;
-}
 
 // What changed on the pad in SLOT since the game last heard of it, as
 // events: a new pad is numbered and reported with its held buttons and
@@ -492,12 +451,7 @@ uint32_t gfx_list_modes(int32_t depth) {
 }
 
 void gfx_get_mouse(int32_t* x, int32_t* y, int32_t* wheel, int32_t* buttons, int32_t* clip) {
-    const auto& ST = S();
-    if (x) *x = ST.POINTERX;
-    if (y) *y = ST.POINTERY;
-    if (wheel) *wheel = ST.WHEEL;
-    if (buttons) *buttons = ST.BUTTONS;
-    if (clip) *clip = ST.CLIP;
+    ORVEX::PLATFORM::REPORTPOINTER(S(), x, y, wheel, buttons, clip);
 }
 
 void gfx_set_mouse(int32_t x, int32_t y, int32_t cursor, int32_t clip) {
