@@ -22,18 +22,7 @@
 #include <orvex/HEADLESS.h>
 #include <ORVEX.h>
 
-// A second, independent decoder that follows the same rules (no gamma, high
-// byte of 16-bit samples, low depths scaled up, tRNS as alpha).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "STBPNG.h"
 
 using namespace ORVEX;
 using namespace ORVEX::GRAPHICS;

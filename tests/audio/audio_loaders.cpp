@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "SOUNDFILES.h"
+#include "VORBISFILE.h"
 
 using namespace ORVEX;
 using namespace ORVEX::AUDIO;
@@ -67,29 +68,6 @@ TEST(LOADERS, EveryLosslessLayoutMatchesLibsndfile) {
     }
 }
 
-// vorbisfile by itself, as a program that uses it directly would decode.
-std::vector<float> VORBISFILE(const std::vector<uint8_t>& FILE) {
-    OggVorbis_File VF;
-    const std::string PATH = ::testing::TempDir() + "vorbisfile-reference.ogg";
-    std::FILE* F = std::fopen(PATH.c_str(), "wb");
-    std::fwrite(FILE.data(), 1, FILE.size(), F);
-    std::fclose(F);
-    EXPECT_EQ(ov_fopen(PATH.c_str(), &VF), 0);
-    const int C = ov_info(&VF, -1)->channels;
-    std::vector<float> OUT;
-    for (;;) {
-        float** PCM = nullptr;
-        int LINK = 0;
-        const long N = ov_read_float(&VF, &PCM, 4096, &LINK);
-        if (N <= 0) break;
-        for (long I = 0; I < N; ++I) {
-            for (int K = 0; K < C; ++K) OUT.push_back(PCM[K][I]);
-        }
-    }
-    ov_clear(&VF);
-    std::remove(PATH.c_str());
-    return OUT;
-}
 
 TEST(LOADERS, OggVorbisMatchesVorbisfile) {
     for (const int CHANNELS : {1, 2}) {

@@ -19,18 +19,7 @@
 #include <tuple>
 #include <vector>
 
-// The independent decoder follows the same rules as the engine's (no gamma,
-// high byte of 16-bit samples, low depths scaled up, tRNS as alpha).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "STBPNG.h"
 
 using namespace ORVEX;
 namespace fs = std::filesystem;
