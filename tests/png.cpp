@@ -23,6 +23,7 @@
 #include <ORVEX.h>
 
 #include "STBPNG.h"
+#include "TESTIMAGES.h"
 
 using namespace ORVEX;
 using namespace ORVEX::GRAPHICS;
@@ -57,18 +58,7 @@ std::string READBYTES(const fs::path& PATH) {
     return {std::istreambuf_iterator<char>(IN), std::istreambuf_iterator<char>()};
 }
 
-struct IMAGE {
-    gfx_image* IMG;
-    explicit IMAGE(gfx_image* I) : IMG(I) {}
-    IMAGE(const IMAGE&) = delete;
-    IMAGE& operator=(const IMAGE&) = delete;
-    ~IMAGE() { gfx_image_destroy(IMG); }
-    uint32_t AT(uint32_t X, uint32_t Y) const {
-        uint32_t V;
-        std::memcpy(&V, PLATFORM::IMAGEROW(IMG, Y) + X * 4, 4);
-        return V;
-    }
-};
+using IMAGE = ORVEXTEST::LOADEDIMAGE;
 
 IMAGE FROMMEMORY(const std::string& DATA) {
     return IMAGE(png_load_mem(DATA.data(), static_cast<int32_t>(DATA.size()), 2));

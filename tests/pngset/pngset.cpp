@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "STBPNG.h"
+#include "TESTIMAGES.h"
 
 using namespace ORVEX;
 namespace fs = std::filesystem;
@@ -44,18 +45,7 @@ std::vector<FILEDATA> SETFILES(bool CORRUPT) {
     return OUT;
 }
 
-struct IMAGE {
-    explicit IMAGE(gfx_image* I) : IMG(I) {}
-    IMAGE(const IMAGE&) = delete;
-    IMAGE& operator=(const IMAGE&) = delete;
-    ~IMAGE() { gfx_image_destroy(IMG); }
-    uint32_t AT(uint32_t X, uint32_t Y) const {
-        uint32_t V;
-        std::memcpy(&V, PLATFORM::IMAGEROW(IMG, Y) + X * 4, 4);
-        return V;
-    }
-    gfx_image* IMG;
-};
+using IMAGE = ORVEXTEST::LOADEDIMAGE;
 
 // Pixel by pixel against RGBA bytes, reporting the first difference.
 ::testing::AssertionResult SAMEPIXELS(const IMAGE& GOT, const stbi_uc* WANT, int W, int H) {

@@ -7,10 +7,26 @@
 #include <ORVEX.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 
 namespace ORVEXTEST {
+
+/// Owns an image a loader returned (null when it refused), and reads its
+/// 32-bit pixels.
+struct LOADEDIMAGE {
+    explicit LOADEDIMAGE(gfx_image* I) : IMG(I) {}
+    LOADEDIMAGE(const LOADEDIMAGE&) = delete;
+    LOADEDIMAGE& operator=(const LOADEDIMAGE&) = delete;
+    ~LOADEDIMAGE() { gfx_image_destroy(IMG); }
+    uint32_t AT(uint32_t X, uint32_t Y) const {
+        uint32_t V;
+        std::memcpy(&V, ORVEX::PLATFORM::IMAGEROW(IMG, Y) + X * 4, 4);
+        return V;
+    }
+    gfx_image* IMG;
+};
 
 /// A fresh headless backend with a small screen, so that images can be made.
 class WITHSCREEN : public ::testing::Test {
