@@ -187,6 +187,8 @@ TEST_F(ScreenshotFiles, NumberedScreenshotsTakeTheNextFreeNumberAndAreOpaque) {
     EXPECT_EQ(SAVENUMBEREDSCREENSHOT(PREFIX), PREFIX + "0002.png");
     EXPECT_EQ(SAVENUMBEREDSCREENSHOT(PREFIX), PREFIX + "0003.png");
     EXPECT_EQ(fs::file_size(PREFIX + "0001.png"), 14u);
+    // each file appears whole under its number: no temporary file is left beside them
+    EXPECT_EQ(std::distance(fs::directory_iterator(DIR), fs::directory_iterator{}), 3);
 
     const DECODED D = READBACK(PREFIX + "0002.png");
     ASSERT_TRUE(D.OK);

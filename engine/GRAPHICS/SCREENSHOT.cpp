@@ -161,6 +161,9 @@ public:
         NAME.clear();
         return true;
     }
+    // Gives the file the further name TARGET, which must not exist yet
+    // (errno EEXIST when it does); the temporary name is still removed.
+    bool LINK(const std::string& TARGET) const { return ::link(NAME.c_str(), TARGET.c_str()) == 0; }
     [[nodiscard]] int DESCRIPTOR() const noexcept { return FD; }
 
 private:
@@ -180,12 +183,48 @@ void TAKEOVERMODE(int FD, const std::string& FORMER) {
 }
 
 // Writes the file completely and onto the disk.
-bool WRITEDURABLY(std::FILE* F, const gfx_image* IMG) {
+bool WRITEDURABLY(std::FILE* F, const gfx_image* IMG, bool OPAQUE) {
     FILECLOSER OWNER(F);
-    const bool WRITTEN = WRITEPNG(F, IMG, false) && std::fflush(F) == 0 && SYNCED(::fileno(F));
+    const bool WRITTEN = WRITEPNG(F, IMG, OPAQUE) && std::fflush(F) == 0 && SYNCED(::fileno(F));
     return OWNER.CLOSE() && WRITTEN;
 }
 
+// A renamed or linked name reaches the disk with its folder; the file is in
+// place whatever this gives.
+void SYNCFOLDER(const std::string& FOLDER) {
+    const int DIR = ::open(FOLDER.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (DIR >= 0) {
+        (void)SYNCED(DIR);
+        ::close(DIR);
+    }
+}
+
+// The name PREFIX + NUMBER (four digits) + ".png".
+std::string NUMBEREDNAME(const std::string& PREFIX, int NUMBER) {
+    char DIGITS[16];
+    std::snprintf(DIGITS, sizeof DIGITS, "%04d", NUMBER);
+    return PREFIX + DIGITS + ".png";
+}
+
+// SCREEN written whole into a temporary file, then linked under the first
+// free number from NEXT on, so that a numbered name never shows a file half
+// written. 0 when the folder cannot link (some file systems); -1 on any
+// other failure; otherwise the number taken.
+int LINKNUMBERED(const std::string& PREFIX, int NEXT, const gfx_image* SCREEN) {
+    const std::string FOLDER = FOLDEROF(PREFIX + "0");
+    TEMPORARYFILE PART;
+    if (!PART.CREATE(FOLDER)) return -1;
+    std::FILE* F = PART.STREAM();
+    if (!F || !WRITEDURABLY(F, SCREEN, true)) return -1;
+    for (; NEXT <= 9999; ++NEXT) {
+        if (PART.LINK(NUMBEREDNAME(PREFIX, NEXT))) {
+            SYNCFOLDER(FOLDER);
+            return NEXT;
+        }
+        if (errno != EEXIST) return errno == EPERM || errno == ENOTSUP || errno == ENOSYS || errno == EXDEV ? 0 : -1;
+    }
+    return -1;
+}
 }  // namespace
 
 BOOLEAN SAVEPNG(const gfx_image* IMG, const std::string& FILENAME) {
@@ -195,14 +234,8 @@ BOOLEAN SAVEPNG(const gfx_image* IMG, const std::string& FILENAME) {
     if (!PART.CREATE(FOLDER)) return BOOLEAN::FALSE;
     TAKEOVERMODE(PART.DESCRIPTOR(), FILENAME);
     std::FILE* F = PART.STREAM();
-    if (!F || !WRITEDURABLY(F, IMG) || !PART.RENAME(FILENAME)) return BOOLEAN::FALSE;
-    // the rename itself reaches the disk with the folder; the file is in
-    // place whatever this gives
-    const int DIR = ::open(FOLDER.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (DIR >= 0) {
-        (void)SYNCED(DIR);
-        ::close(DIR);
-    }
+    if (!F || !WRITEDURABLY(F, IMG, false) || !PART.RENAME(FILENAME)) return BOOLEAN::FALSE;
+    SYNCFOLDER(FOLDER);
     return BOOLEAN::TRUE;
 }
 
@@ -233,10 +266,15 @@ std::string SAVENUMBEREDSCREENSHOT(const std::string& PREFIX) {
         LASTPREFIX = PREFIX;
         NEXT = 1;
     }
+    const int LINKED = LINKNUMBERED(PREFIX, NEXT, SCREEN);
+    if (LINKED < 0) return {};
+    if (LINKED > 0) {
+        NEXT = LINKED + 1;
+        return NUMBEREDNAME(PREFIX, LINKED);
+    }
+    // where the file system has no links: each name created exclusively, removed again on failure
     for (; NEXT <= 9999; ++NEXT) {
-        char NUMBER[16];
-        std::snprintf(NUMBER, sizeof NUMBER, "%04d", NEXT);
-        const std::string NAME = PREFIX + NUMBER + ".png";
+        const std::string NAME = NUMBEREDNAME(PREFIX, NEXT);
         bool EXISTED = false;
         if (WRITENEWFILE(NAME, SCREEN, true, EXISTED)) {
             ++NEXT;
