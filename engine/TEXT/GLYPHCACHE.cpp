@@ -28,7 +28,7 @@ void PADDED(const GLYPHMASK& SHAPE, const std::vector<uint8_t>& PIXELS, GLYPHCAC
 
 GLYPHCACHE::ENTRY* GLYPHCACHE::FIND(uint64_t KEY) {
     const auto IT = INDEX.find(KEY);
-    if (IT == INDEX.end()) return nullptr;
+    if (IT == INDEX.end()) return HASOVERSIZE && OVERSIZE.KEY == KEY ? &OVERSIZE : nullptr;
     TOUCH(IT->second.get());
     return IT->second.get();
 }
@@ -42,6 +42,7 @@ GLYPHCACHE::ENTRY* GLYPHCACHE::PUT(uint64_t KEY, const GLYPHMASK& SHAPE, const s
         OVERSIZE.KEY = KEY;
         OVERSIZE.PIXELS = std::move(E->PIXELS);
         OVERSIZE.MASK = E->MASK;
+        HASOVERSIZE = true;
         return &OVERSIZE;
     }
     if (const auto OLD = INDEX.find(KEY); OLD != INDEX.end()) DROP(OLD->second.get());

@@ -46,6 +46,8 @@ public:
     GLYPHCACHE& operator=(const GLYPHCACHE&) = delete;
 
     /// The glyph under KEY, now the most recently used; null when absent.
+    /// The last glyph too large to keep is found too (KEPT is false for it),
+    /// so that a run of one huge glyph is rendered once, not once a letter.
     ENTRY* FIND(uint64_t KEY);
     /// Keeps a glyph (coverage in PIXELS, rows SHAPE.W apart) under KEY,
     /// dropping the least recently used ones to stay within the bound. A
@@ -74,6 +76,7 @@ private:
     size_t BOUND = 0;
     uint64_t DROPS = 0;
     ENTRY OVERSIZE;  // the last glyph too large to keep
+    bool HASOVERSIZE = false;
 };
 
 }  // namespace ORVEX::TEXT

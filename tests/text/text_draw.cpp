@@ -159,14 +159,15 @@ TEST(TextDraw, TheGlyphCacheStaysWithinItsBoundUnderAFloodOfSizes) {
         // what it draws after the flood is what a font with room for everything draws
         TEXT::FONT ROOMY = F;
         ROOMY.CACHELIMIT(TEXT::DEFAULTCACHELIMIT);
+        // (a doubled letter: a glyph too large to keep serves the next letter too, and only it)
         for (const int32_t SIZE : {13, 200}) {
             IMAGE A = FILLED(300, 300, 0xFF000000u), B = FILLED(300, 300, 0xFF000000u);
             F.CACHELIMIT(0);  // nothing kept: every glyph drawn straight from the renderer
-            F.DRAWTEXT(A.get(), 0, 0, "Cache me", SIZE, 0xFFFFFFFFu);
+            F.DRAWTEXT(A.get(), 0, 0, "Look, cache me", SIZE, 0xFFFFFFFFu);
             EXPECT_EQ(F.CACHEBYTES(), 0u);
             F.CACHELIMIT(LIMIT);
-            F.DRAWTEXT(B.get(), 0, 0, "Cache me", SIZE, 0xFFFFFFFFu);
-            F.DRAWTEXT(B.get(), 0, 0, "Cache me", SIZE, 0x00FFFFFFu);
+            F.DRAWTEXT(B.get(), 0, 0, "Look, cache me", SIZE, 0xFFFFFFFFu);
+            F.DRAWTEXT(B.get(), 0, 0, "Look, cache me", SIZE, 0x00FFFFFFu);
             EXPECT_TRUE(SAMEIMAGE(A.get(), B.get())) << "size " << SIZE;
         }
     }
