@@ -36,13 +36,20 @@ namespace ORVEX::GRAPHICS::BLENDER {
 
 namespace BLENDMATH {
 
-/// A div B for 0 <= A and 1 <= B with A + B below 2^24. Both convert to float
-/// exactly, and the rounded float quotient of a non-integer A / B stays below
-/// the next integer (it is at most A / B * (1 + 2^-24), and the gap to that
-/// integer is at least 1 / B), so truncating it gives the integer quotient.
-/// Float division vectorises where integer division does not.
-[[nodiscard]] constexpr int32_t QUOTIENT(int32_t A, int32_t B) noexcept {
-    return static_cast<int32_t>(static_cast<float>(A) / static_cast<float>(B));
+/// A div B for 0 <= A and 1 <= B with A + B below 2^24, for T = int32_t or
+/// a vector of 32-bit lanes. Both convert to float exactly, and the rounded
+/// float quotient of a non-integer A / B stays below the next integer (it is
+/// at most A / B * (1 + 2^-24), and the gap to that integer is at least
+/// 1 / B), so truncating it gives the integer quotient. Float division
+/// vectorises where integer division does not.
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T QUOTIENT(T A, T B) noexcept {
+    if constexpr (std::is_same_v<T, int32_t>) {
+        return static_cast<int32_t>(static_cast<float>(A) / static_cast<float>(B));
+    } else {
+        using F32 = typename LANES::OF<sizeof(T)>::F32;
+        return __builtin_convertvector(__builtin_convertvector(A, F32) / __builtin_convertvector(B, F32), T);
+    }
 }
 
 /// X div 255 for 0 <= X <= 65534, with shifts and adds only.
@@ -60,6 +67,12 @@ static_assert(DIV255ISEXACT());
 /// float divisions when it has to assume they may trap.
 [[nodiscard]] constexpr int32_t SELECT(bool CONDITION, int32_t A, int32_t B) noexcept {
     const int32_t MASK = -static_cast<int32_t>(CONDITION);
+    return (A & MASK) | (B & ~MASK);
+}
+/// The same on vectors, CONDITION a vector comparison (lanes all ones or 0).
+template <class V, class M>
+[[nodiscard, gnu::always_inline]] constexpr V SELECT(M CONDITION, V A, V B) noexcept {
+    const V MASK = reinterpret_cast<V>(CONDITION);
     return (A & MASK) | (B & ~MASK);
 }
 
@@ -162,43 +175,65 @@ template <class T>
 [[nodiscard, gnu::always_inline]] constexpr T SUBTRACTIVE(T S, T D) noexcept {
     return S + D - 256;
 }
+// The formulas that divide hold for T = int32_t and for vectors of 32-bit
+// lanes: their quotients need more than 16 bits on the way.
+
 /// A * 256 / (256 - B) rounded to nearest, as floor((512 * A + Q) / (2 * Q))
 /// with Q = 256 - B. The quotient is never exactly a half (512 * A = odd * Q
 /// would need the factor 2^9 in Q, which is at most 256), so there is no tie
 /// to break, and rounding before the frame's clamp gives what rounding after
 /// it would.
-[[nodiscard]] constexpr int32_t DODGE(int32_t A, int32_t B) noexcept {
-    const int32_t Q = 256 - B;
-    return BLENDMATH::QUOTIENT(512 * A + Q, 2 * Q);
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T DODGE(T A, T B) noexcept {
+    const T Q = 256 - B;
+    return BLENDMATH::QUOTIENT<T>(512 * A + Q, 2 * Q);
 }
-[[nodiscard]] constexpr int32_t COLORDODGE(int32_t S, int32_t D) noexcept { return DODGE(D, S); }
-[[nodiscard]] constexpr int32_t INVCOLORDODGE(int32_t S, int32_t D) noexcept { return DODGE(S, D); }
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T COLORDODGE(T S, T D) noexcept {
+    return DODGE<T>(D, S);
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T INVCOLORDODGE(T S, T D) noexcept {
+    return DODGE<T>(S, D);
+}
 // The divisor is chosen first and one division serves both sides: neither
 // divisor can be 0, and a select vectorises where a branch around a
 // division does not.
-[[nodiscard]] constexpr int32_t SOFTDODGE(int32_t S, int32_t D) noexcept {
-    const bool LOW = D + S < 256;
-    const int32_t Q = BLENDMATH::QUOTIENT(BLENDMATH::SELECT(LOW, D, 255 - S) * 128, BLENDMATH::SELECT(LOW, 256 - S, D + 1));
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T SOFTDODGE(T S, T D) noexcept {
+    const auto LOW = D + S < 256;
+    const T Q = BLENDMATH::QUOTIENT<T>(BLENDMATH::SELECT(LOW, D, 255 - S) * 128, BLENDMATH::SELECT(LOW, 256 - S, D + 1));
     return BLENDMATH::SELECT(LOW, Q, 255 - Q);
 }
-[[nodiscard]] constexpr int32_t COLORBURN(int32_t S, int32_t D) noexcept {
-    return 255 - BLENDMATH::QUOTIENT((255 - D) * 256, S + 1);
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T COLORBURN(T S, T D) noexcept {
+    return 255 - BLENDMATH::QUOTIENT<T>((255 - D) * 256, S + 1);
 }
-[[nodiscard]] constexpr int32_t INVCOLORBURN(int32_t S, int32_t D) noexcept {
-    return 255 - BLENDMATH::QUOTIENT((255 - S) * 256, D + 1);
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T INVCOLORBURN(T S, T D) noexcept {
+    return 255 - BLENDMATH::QUOTIENT<T>((255 - S) * 256, D + 1);
 }
-[[nodiscard]] constexpr int32_t SOFTBURN(int32_t S, int32_t D) noexcept {
-    const bool LOW = D + S < 256;
-    const int32_t Q = BLENDMATH::QUOTIENT(BLENDMATH::SELECT(LOW, S, 255 - D) * 128, BLENDMATH::SELECT(LOW, 256 - D, S + 1));
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T SOFTBURN(T S, T D) noexcept {
+    const auto LOW = D + S < 256;
+    const T Q = BLENDMATH::QUOTIENT<T>(BLENDMATH::SELECT(LOW, S, 255 - D) * 128, BLENDMATH::SELECT(LOW, 256 - D, S + 1));
     return BLENDMATH::SELECT(LOW, Q, 255 - Q);
 }
-[[nodiscard]] constexpr int32_t REFLECT(int32_t S, int32_t D) noexcept { return BLENDMATH::QUOTIENT(D * D, 256 - S); }
-[[nodiscard]] constexpr int32_t GLOW(int32_t S, int32_t D) noexcept { return BLENDMATH::QUOTIENT(S * S, 256 - D); }
-[[nodiscard]] constexpr int32_t FREEZE(int32_t S, int32_t D) noexcept {
-    return 255 - BLENDMATH::QUOTIENT((255 - D) * (255 - D), S + 1);
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T REFLECT(T S, T D) noexcept {
+    return BLENDMATH::QUOTIENT<T>(D * D, 256 - S);
 }
-[[nodiscard]] constexpr int32_t HEAT(int32_t S, int32_t D) noexcept {
-    return 255 - BLENDMATH::QUOTIENT((255 - S) * (255 - S), D + 1);
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T GLOW(T S, T D) noexcept {
+    return BLENDMATH::QUOTIENT<T>(S * S, 256 - D);
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T FREEZE(T S, T D) noexcept {
+    return 255 - BLENDMATH::QUOTIENT<T>((255 - D) * (255 - D), S + 1);
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T HEAT(T S, T D) noexcept {
+    return 255 - BLENDMATH::QUOTIENT<T>((255 - S) * (255 - S), D + 1);
 }
 
 }  // namespace BLENDCHANNEL
@@ -317,6 +352,34 @@ template <size_t N, bool FOURBYTES>
     return MIXED<N, FOURBYTES>(S, D, D16 & 0xFFu, D16 >> 8, C16 & 0xFFu, C16 >> 8);
 }
 
+/// One channel of N / 4 pixels, the one at bit SHIFT, in the 32-bit lanes
+/// of its pixels: CH's result clamped to 0..255 and moved back to SHIFT.
+template <size_t N, int32_t SHIFT, class CH>
+[[nodiscard]] ORVEX_INLINE typename LANES::OF<N>::I32 CHANNEL32(CH CHANNEL, typename LANES::OF<N>::I32 S,
+                                                                typename LANES::OF<N>::I32 D) noexcept {
+    using I32 = typename LANES::OF<N>::I32;
+    I32 C = CHANNEL((S >> SHIFT) & 0xFF, (D >> SHIFT) & 0xFF);
+    if constexpr (!STAYSINBYTE<CH>()) {
+        C = C < 0 ? I32{} : C;
+        C = C > 255 ? I32{} + 255 : C;
+    }
+    return C << SHIFT;
+}
+
+/// BLENDFRAME on N / 4 pixels for a channel formula CH that needs 32-bit
+/// lanes (the ones that divide): red, green and blue each in the 32-bit
+/// lanes of their pixels, where the alpha byte costs nothing, and their
+/// results mixed with the target in 16-bit lanes as in FRAME.
+template <size_t N, bool FOURBYTES, class CH>
+[[nodiscard]] ORVEX_INLINE U8<N> FRAME32(CH CHANNEL, U8<N> S, U8<N> D) noexcept {
+    using I32 = typename LANES::OF<N>::I32;
+    const I32 S32 = reinterpret_cast<I32>(S);
+    const I32 D32 = reinterpret_cast<I32>(D);
+    const I32 C = CHANNEL32<N, 16>(CHANNEL, S32, D32) | CHANNEL32<N, 8>(CHANNEL, S32, D32) |
+                  CHANNEL32<N, 0>(CHANNEL, S32, D32);
+    return FRAMEOF<N, FOURBYTES>(S, D, reinterpret_cast<U8<N>>(C));
+}
+
 }  // namespace BLENDVECTOR
 
 // ---- The list of modes ------------------------------------------------------------------------
@@ -348,11 +411,7 @@ template <size_t N, bool FOURBYTES>
         return BLENDFRAME<BLENDCHANNEL::NAME<int32_t>>(SRC, DEST, BPP);                           \
     }
 #define ORVEX_BLENDMODE_KERNEL_TABLE(NAME) ORVEX_BLENDMODE_KERNEL_LANES(NAME)
-#define ORVEX_BLENDMODE_KERNEL_FRAME(NAME)                                                         \
-    [[nodiscard, gnu::always_inline]] inline uint32_t BLENDMODE_##NAME(uint32_t SRC, uint32_t DEST, \
-                                                                       int32_t BPP) noexcept {      \
-        return BLENDFRAME<BLENDCHANNEL::NAME>(SRC, DEST, BPP);                                    \
-    }
+#define ORVEX_BLENDMODE_KERNEL_FRAME(NAME) ORVEX_BLENDMODE_KERNEL_LANES(NAME)
 #define ORVEX_BLENDMODE_KERNEL(NAME, KIND) ORVEX_BLENDMODE_KERNEL_##KIND(NAME)
 ORVEX_BLENDMODES(ORVEX_BLENDMODE_KERNEL)
 #undef ORVEX_BLENDMODE_KERNEL
@@ -392,9 +451,8 @@ struct VECTORFORM {
 };
 
 #define ORVEX_BLENDMODE_VECTOR_OWN(NAME)
-#define ORVEX_BLENDMODE_VECTOR_FRAME(NAME)
 #define ORVEX_BLENDMODE_VECTOR_TABLE(NAME)
-#define ORVEX_BLENDMODE_VECTOR_LANES(NAME)                                                               \
+#define ORVEX_BLENDMODE_VECTOR_OF(NAME, VECTORFRAME)                                                     \
     template <>                                                                                           \
     struct VECTORFORM<static_cast<int32_t>(RASTEROP::NAME)> {                                             \
         static constexpr bool HAS = true;                                                                 \
@@ -406,15 +464,18 @@ struct VECTORFORM {
         };                                                                                                \
         template <size_t N, bool FOURBYTES>                                                               \
         static ORVEX_INLINE BLENDVECTOR::U8<N> PIXELS(BLENDVECTOR::U8<N> S, BLENDVECTOR::U8<N> D) noexcept { \
-            return BLENDVECTOR::FRAME<N, FOURBYTES>(CHANNEL{}, S, D);                                     \
+            return BLENDVECTOR::VECTORFRAME<N, FOURBYTES>(CHANNEL{}, S, D);                               \
         }                                                                                                 \
     };
+#define ORVEX_BLENDMODE_VECTOR_LANES(NAME) ORVEX_BLENDMODE_VECTOR_OF(NAME, FRAME)
+#define ORVEX_BLENDMODE_VECTOR_FRAME(NAME) ORVEX_BLENDMODE_VECTOR_OF(NAME, FRAME32)
 #define ORVEX_BLENDMODE_VECTOR(NAME, KIND) ORVEX_BLENDMODE_VECTOR_##KIND(NAME)
 ORVEX_BLENDMODES(ORVEX_BLENDMODE_VECTOR)
 #undef ORVEX_BLENDMODE_VECTOR
 #undef ORVEX_BLENDMODE_VECTOR_LANES
 #undef ORVEX_BLENDMODE_VECTOR_TABLE
 #undef ORVEX_BLENDMODE_VECTOR_FRAME
+#undef ORVEX_BLENDMODE_VECTOR_OF
 #undef ORVEX_BLENDMODE_VECTOR_OWN
 
 /// The channel-selection modes on vectors: NORMAL's pixels on one channel.
