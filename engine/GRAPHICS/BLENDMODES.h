@@ -290,17 +290,32 @@ template <size_t N>
     return reinterpret_cast<U16<N>>(V);
 }
 
-/// Whether CH gives 0..255 for every pair of channels, so that its results
-/// need no clamp: worked out when the kernel compiles.
+/// The lowest and the highest value CH gives over every pair of channels,
+/// so that a kernel clamps only the side its results can leave 0..255 by:
+/// worked out once when the kernel compiles.
+struct RESULTRANGE {
+    int32_t LOWEST, HIGHEST;
+};
 template <class CH>
-[[nodiscard]] consteval bool STAYSINBYTE() noexcept {
+[[nodiscard]] consteval RESULTRANGE RANGEOF() noexcept {
+    RESULTRANGE R{CH{}(0, 0), CH{}(0, 0)};
     for (int32_t S = 0; S < 256; ++S) {
         for (int32_t D = 0; D < 256; ++D) {
             const int32_t V = CH{}(S, D);
-            if (V < 0 || V > 255) return false;
+            R.LOWEST = V < R.LOWEST ? V : R.LOWEST;
+            R.HIGHEST = V > R.HIGHEST ? V : R.HIGHEST;
         }
     }
-    return true;
+    return R;
+}
+template <class CH>
+inline constexpr RESULTRANGE RANGE = RANGEOF<CH>();
+
+/// Whether CH gives 0..255 for every pair of channels, so that its results
+/// need no clamp.
+template <class CH>
+[[nodiscard]] consteval bool STAYSINBYTE() noexcept {
+    return RANGE<CH>.LOWEST >= 0 && RANGE<CH>.HIGHEST <= 255;
 }
 
 /// BLENDFRAME on N / 4 pixels at once, for a channel formula CH that holds
@@ -353,31 +368,32 @@ template <size_t N, bool FOURBYTES>
 }
 
 /// One channel of N / 4 pixels, the one at bit SHIFT, in the 32-bit lanes
-/// of its pixels: CH's result clamped to 0..255 and moved back to SHIFT.
+/// of its pixels: CH's result clamped to 0..255.
 template <size_t N, int32_t SHIFT, class CH>
 [[nodiscard]] ORVEX_INLINE typename LANES::OF<N>::I32 CHANNEL32(CH CHANNEL, typename LANES::OF<N>::I32 S,
                                                                 typename LANES::OF<N>::I32 D) noexcept {
     using I32 = typename LANES::OF<N>::I32;
     I32 C = CHANNEL((S >> SHIFT) & 0xFF, (D >> SHIFT) & 0xFF);
-    if constexpr (!STAYSINBYTE<CH>()) {
-        C = C < 0 ? I32{} : C;
-        C = C > 255 ? I32{} + 255 : C;
-    }
-    return C << SHIFT;
+    if constexpr (RANGE<CH>.LOWEST < 0) C = C < 0 ? I32{} : C;
+    if constexpr (RANGE<CH>.HIGHEST > 255) C = C > 255 ? I32{} + 255 : C;
+    return C;
 }
 
 /// BLENDFRAME on N / 4 pixels for a channel formula CH that needs 32-bit
 /// lanes (the ones that divide): red, green and blue each in the 32-bit
 /// lanes of their pixels, where the alpha byte costs nothing, and their
-/// results mixed with the target in 16-bit lanes as in FRAME.
+/// results mixed with the target in 16-bit lanes as in FRAME (blue and red
+/// the even lanes, green the odd ones).
 template <size_t N, bool FOURBYTES, class CH>
 [[nodiscard]] ORVEX_INLINE U8<N> FRAME32(CH CHANNEL, U8<N> S, U8<N> D) noexcept {
     using I32 = typename LANES::OF<N>::I32;
     const I32 S32 = reinterpret_cast<I32>(S);
     const I32 D32 = reinterpret_cast<I32>(D);
-    const I32 C = CHANNEL32<N, 16>(CHANNEL, S32, D32) | CHANNEL32<N, 8>(CHANNEL, S32, D32) |
-                  CHANNEL32<N, 0>(CHANNEL, S32, D32);
-    return FRAMEOF<N, FOURBYTES>(S, D, reinterpret_cast<U8<N>>(C));
+    const I32 CEVEN = CHANNEL32<N, 0>(CHANNEL, S32, D32) | CHANNEL32<N, 16>(CHANNEL, S32, D32) << 16;
+    const I32 CODD = CHANNEL32<N, 8>(CHANNEL, S32, D32);
+    const U16<N> D16 = reinterpret_cast<U16<N>>(D);
+    return MIXED<N, FOURBYTES>(S, D, D16 & 0xFFu, D16 >> 8, reinterpret_cast<U16<N>>(CEVEN),
+                               reinterpret_cast<U16<N>>(CODD));
 }
 
 }  // namespace BLENDVECTOR
