@@ -52,16 +52,22 @@ template <class T>
     }
 }
 
-/// X div 255 for 0 <= X <= 65534, with shifts and adds only.
-[[nodiscard]] constexpr uint32_t DIV255(uint32_t X) noexcept { return (X + 1u + (X >> 8)) >> 8; }
+/// N / 255 rounded to nearest for 0 <= N <= 255 * 255, with shifts and adds
+/// only, for T = uint32_t or a vector of 16-bit lanes: with M = N + 128,
+/// (M + M / 256) / 256. M + M / 256 stays below 65536.
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T ROUNDDIV255(T N) noexcept {
+    const T M = N + 128;
+    return (M + (M >> 8)) >> 8;
+}
 
-[[nodiscard]] consteval bool DIV255ISEXACT() noexcept {
-    for (uint32_t X = 0; X <= 65534u; ++X) {
-        if (DIV255(X) != X / 255u) return false;
+[[nodiscard]] consteval bool ROUNDDIV255ISEXACT() noexcept {
+    for (uint32_t N = 0; N <= 255u * 255u; ++N) {
+        if (ROUNDDIV255(N) != (N + 127u) / 255u) return false;  // N / 255 is never a half
     }
     return true;
 }
-static_assert(DIV255ISEXACT());
+static_assert(ROUNDDIV255ISEXACT());
 
 /// CONDITION ? A : B without a branch, which the compiler keeps around
 /// float divisions when it has to assume they may trap.
@@ -85,7 +91,7 @@ template <class V, class M>
 /// than 2^-16 while the nearest half is at least 1 / 510 away: the rounded
 /// byte is the same either way.
 [[nodiscard]] constexpr uint32_t MIX(uint32_t D, uint32_t C, uint32_t A) noexcept {
-    return DIV255(D * (255u - A) + C * A + 127u);
+    return ROUNDDIV255(D * (255u - A) + C * A);
 }
 
 /// The lowest source alpha that is blended: 25 / 255 is below 0.1 in single
@@ -274,12 +280,6 @@ using U16 = typename LANES::OF<N>::U16;
 template <size_t N>
 using U32 = typename LANES::OF<N>::U32;
 
-/// BLENDMATH::DIV255 in 16-bit lanes: X + 1 + X / 256 stays below 65536.
-template <class V>
-[[nodiscard]] ORVEX_INLINE V DIV255(V X) noexcept {
-    return (X + 1 + (X >> 8)) >> 8;
-}
-
 /// Signed 16-bit values clamped to 0..255.
 template <size_t N>
 [[nodiscard]] ORVEX_INLINE U16<N> CLAMPBYTES(U16<N> X) noexcept {
@@ -334,8 +334,8 @@ template <size_t N, bool FOURBYTES>
     } else {
         const U16<N> A = LANES::ALPHAFACTORS<N>(S);
         const U16<N> REST = 255 - A;
-        const U16<N> MEVEN = DIV255(DEVEN * REST + CEVEN * A + 127);
-        const U16<N> MODD = DIV255(DODD * REST + CODD * A + 127);
+        const U16<N> MEVEN = BLENDMATH::ROUNDDIV255(DEVEN * REST + CEVEN * A);
+        const U16<N> MODD = BLENDMATH::ROUNDDIV255(DODD * REST + CODD * A);
         const U32<N> OUT = (reinterpret_cast<U32<N>>(MEVEN | MODD << 8) & 0x00FFFFFFu) | TOP;
         return reinterpret_cast<U8<N>>(reinterpret_cast<U32<N>>(S) >> 24 < BLENDMATH::LOWESTBLENDEDALPHA
                                            ? reinterpret_cast<U32<N>>(D)
