@@ -296,20 +296,27 @@ template <size_t N>
 struct RESULTRANGE {
     int32_t LOWEST, HIGHEST;
 };
+[[nodiscard]] constexpr RESULTRANGE WIDER(RESULTRANGE A, RESULTRANGE B) noexcept {
+    return {A.LOWEST < B.LOWEST ? A.LOWEST : B.LOWEST, A.HIGHEST > B.HIGHEST ? A.HIGHEST : B.HIGHEST};
+}
 template <class CH>
-[[nodiscard]] consteval RESULTRANGE RANGEOF() noexcept {
-    RESULTRANGE R{CH{}(0, 0), CH{}(0, 0)};
-    for (int32_t S = 0; S < 256; ++S) {
-        for (int32_t D = 0; D < 256; ++D) {
-            const int32_t V = CH{}(S, D);
-            R.LOWEST = V < R.LOWEST ? V : R.LOWEST;
-            R.HIGHEST = V > R.HIGHEST ? V : R.HIGHEST;
-        }
-    }
+[[nodiscard]] consteval RESULTRANGE RANGEOFROW(int32_t S) noexcept {
+    RESULTRANGE R{CH{}(S, 0), CH{}(S, 0)};
+    for (int32_t D = 1; D < 256; ++D) R = WIDER(R, {CH{}(S, D), CH{}(S, D)});
+    return R;
+}
+// One source value per constant evaluation: the dividing formulas over all
+// pairs at once go beyond the evaluation steps clang allows.
+template <class CH, int32_t S>
+inline constexpr RESULTRANGE ROWRANGE = RANGEOFROW<CH>(S);
+template <class CH, int32_t... S>
+[[nodiscard]] consteval RESULTRANGE RANGEOFROWS(std::integer_sequence<int32_t, S...>) noexcept {
+    RESULTRANGE R = ROWRANGE<CH, 0>;
+    ((R = WIDER(R, ROWRANGE<CH, S>)), ...);
     return R;
 }
 template <class CH>
-inline constexpr RESULTRANGE RANGE = RANGEOF<CH>();
+inline constexpr RESULTRANGE RANGE = RANGEOFROWS<CH>(std::make_integer_sequence<int32_t, 256>{});
 
 /// Whether CH gives 0..255 for every pair of channels, so that its results
 /// need no clamp.
