@@ -411,8 +411,8 @@ template <size_t N, bool FOURBYTES, class CH>
 /// (FIRSTBLENDMODE) first. X(NAME, KIND) for each, KIND telling how its
 /// kernel is made: LANES, the shared frame around the channel formula
 /// BLENDCHANNEL::NAME, which also runs on vectors of 16-bit lanes (the
-/// vector frame); FRAME, the shared frame around a formula that divides, on
-/// 32-bit values only; TABLE, the same around the cosine table (its vector
+/// vector frame); FRAME, the shared frame around a formula that divides,
+/// which runs on vectors of 32-bit lanes (BLENDVECTOR::FRAME32); TABLE, the same around the cosine table (its vector
 /// form is RASTER's); OWN, a kernel written out below. Every table
 /// of modes (kernels, public callbacks, names, the drawing modes' callbacks)
 /// is made from this list, and its order is checked against RASTEROP when
@@ -466,7 +466,8 @@ ORVEX_BLENDMODES(ORVEX_BLENDMODE_KERNEL)
 // ---- The vector kernels ---------------------------------------------------------------------------
 
 /// A mode's kernel on N / 4 pixels at once, for the modes whose formula
-/// holds in 16-bit lanes: HAS tells which. PIXELS<N, FOURBYTES>(S, D) gives
+/// holds in 16-bit lanes (FRAME) or, dividing, in 32-bit lanes (FRAME32):
+/// HAS tells which have one. PIXELS<N, FOURBYTES>(S, D) gives
 /// what BLENDMODE_NAME gives pixel by pixel.
 template <int32_t MODE>
 struct VECTORFORM {
