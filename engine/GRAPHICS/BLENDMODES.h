@@ -202,13 +202,16 @@ template <class T>
 [[nodiscard, gnu::always_inline]] constexpr T INVCOLORDODGE(T S, T D) noexcept {
     return DODGE<T>(S, D);
 }
-// The divisor is chosen first and one division serves both sides: neither
-// divisor can be 0, and a select vectorises where a branch around a
+// Both sides divide X * 128 by Y + 1, the high side with the low side's X
+// and Y swapped: the swap comes first and one division serves both sides.
+// Neither divisor can be 0, and a select vectorises where a branch around a
 // division does not.
 template <class T>
 [[nodiscard, gnu::always_inline]] constexpr T SOFTDODGE(T S, T D) noexcept {
     const auto LOW = D + S < 256;
-    const T Q = BLENDMATH::QUOTIENT<T>(BLENDMATH::SELECT(LOW, D, 255 - S) * 128, BLENDMATH::SELECT(LOW, 256 - S, D + 1));
+    const T X = BLENDMATH::SELECT(LOW, D, 255 - S);
+    const T Y = BLENDMATH::SELECT(LOW, 255 - S, D);
+    const T Q = BLENDMATH::QUOTIENT<T>(X * 128, Y + 1);
     return BLENDMATH::SELECT(LOW, Q, 255 - Q);
 }
 template <class T>
@@ -222,7 +225,9 @@ template <class T>
 template <class T>
 [[nodiscard, gnu::always_inline]] constexpr T SOFTBURN(T S, T D) noexcept {
     const auto LOW = D + S < 256;
-    const T Q = BLENDMATH::QUOTIENT<T>(BLENDMATH::SELECT(LOW, S, 255 - D) * 128, BLENDMATH::SELECT(LOW, 256 - D, S + 1));
+    const T X = BLENDMATH::SELECT(LOW, S, 255 - D);
+    const T Y = BLENDMATH::SELECT(LOW, 255 - D, S);
+    const T Q = BLENDMATH::QUOTIENT<T>(X * 128, Y + 1);
     return BLENDMATH::SELECT(LOW, Q, 255 - Q);
 }
 template <class T>
