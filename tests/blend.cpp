@@ -6,6 +6,8 @@
 #include <orvex/HEADLESS.h>
 
 #include "../engine/GRAPHICS/BLENDMODES.h"
+#include "../engine/GRAPHICS/RASTER.h"
+#include "EVERYISA.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace ORVEX;
 using namespace ORVEX::GRAPHICS;
@@ -238,6 +241,53 @@ TEST(BlendModes, EveryChannelPairFollowsTheFormulas) {
                     if (GOT != WANT && ++FAILURES <= 5) {
                         ADD_FAILURE() << NAMES[MODE - FIRST] << " s " << S << " d " << D << " bytes per pixel " << BPP
                                       << ": " << std::hex << GOT << " want " << WANT;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The loops a blit runs (the vector kernels, on every build this machine
+// has) on every (source, target) channel pair, opaque and at alphas that
+// mix, with the kernel's bytes per pixel 4 and 3. The rows are 241 pixels
+// wide, so that every row ends in a part of a vector.
+TEST(BlendModes, BlitLoopsGiveEveryChannelPairOnEveryBuild) {
+    constexpr int32_t W = 241, H = 65536 / W + 1;
+    std::vector<uint32_t> SRC(size_t{W} * H), BEFORE(SRC.size());
+    for (const bool OPAQUE : {true, false}) {
+        for (size_t I = 0; I < SRC.size(); ++I) {
+            const uint32_t S = I % 65536 / 256, D = I % 256;
+            const uint32_t A = OPAQUE ? 255 : (S * 7 + D * 13) % 256;
+            SRC[I] = ARGB(A, S, D, 255 - S);
+            BEFORE[I] = ARGB((S + D) % 256, D, S, 255 - D);
+        }
+        for (int32_t MODE = FIRST + 1; MODE <= LAST; ++MODE) {
+            for (int32_t BPP : {4, 3}) {
+                for (const ORVEXTEST::CPU::ISA ISA : ORVEXTEST::EVERYISA()) {
+                    std::vector<uint32_t> OUT = BEFORE;
+                    RASTER::BLIT BL{};
+                    BL.DST = reinterpret_cast<uint8_t*>(OUT.data());
+                    BL.SRC = reinterpret_cast<const uint8_t*>(SRC.data());
+                    BL.DSTPITCH = BL.SRCPITCH = size_t{W} * 4;
+                    BL.W = W;
+                    BL.H = H;
+                    BL.BPP = 4;
+                    BL.CODE = 8;
+                    BL.CALLBACK = CALLBACKS[MODE - FIRST];
+                    BL.PARAM = &BPP;
+                    {
+                        const ORVEXTEST::USINGISA ON(ISA);
+                        RASTER::RUN(BL);
+                    }
+                    int32_t FAILURES = 0;
+                    for (size_t I = 0; I < OUT.size() && FAILURES < 5; ++I) {
+                        const uint32_t WANT = REFERENCE(MODE, SRC[I], BEFORE[I], BPP);
+                        if (OUT[I] != WANT && ++FAILURES <= 5) {
+                            ADD_FAILURE() << NAMES[MODE - FIRST] << " on the " << ORVEXTEST::CPU::NAME(ISA)
+                                          << " build, bytes per pixel " << BPP << ", " << std::hex << SRC[I]
+                                          << " over " << BEFORE[I] << ": " << OUT[I] << " want " << WANT;
+                        }
                     }
                 }
             }

@@ -36,30 +36,49 @@ namespace ORVEX::GRAPHICS::BLENDER {
 
 namespace BLENDMATH {
 
-/// A div B for 0 <= A and 1 <= B with A + B below 2^24. Both convert to float
-/// exactly, and the rounded float quotient of a non-integer A / B stays below
-/// the next integer (it is at most A / B * (1 + 2^-24), and the gap to that
-/// integer is at least 1 / B), so truncating it gives the integer quotient.
-/// Float division vectorises where integer division does not.
-[[nodiscard]] constexpr int32_t QUOTIENT(int32_t A, int32_t B) noexcept {
-    return static_cast<int32_t>(static_cast<float>(A) / static_cast<float>(B));
+/// A div B for 0 <= A and 1 <= B with A + B below 2^24, for T = int32_t or
+/// a vector of 32-bit lanes. Both convert to float exactly, and the rounded
+/// float quotient of a non-integer A / B stays below the next integer (it is
+/// at most A / B * (1 + 2^-24), and the gap to that integer is at least
+/// 1 / B), so truncating it gives the integer quotient. Float division
+/// vectorises where integer division does not.
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T QUOTIENT(T A, T B) noexcept {
+    if constexpr (std::is_same_v<T, int32_t>) {
+        return static_cast<int32_t>(static_cast<float>(A) / static_cast<float>(B));
+    } else {
+        using F32 = typename LANES::OF<sizeof(T)>::F32;
+        return __builtin_convertvector(__builtin_convertvector(A, F32) / __builtin_convertvector(B, F32), T);
+    }
 }
 
-/// X div 255 for 0 <= X <= 65534, with shifts and adds only.
-[[nodiscard]] constexpr uint32_t DIV255(uint32_t X) noexcept { return (X + 1u + (X >> 8)) >> 8; }
+/// N / 255 rounded to nearest for 0 <= N <= 255 * 255, with shifts and adds
+/// only, for T = uint32_t or a vector of 16-bit lanes: with M = N + 128,
+/// (M + M / 256) / 256. M + M / 256 stays below 65536.
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T ROUNDDIV255(T N) noexcept {
+    const T M = N + 128;
+    return (M + (M >> 8)) >> 8;
+}
 
-[[nodiscard]] consteval bool DIV255ISEXACT() noexcept {
-    for (uint32_t X = 0; X <= 65534u; ++X) {
-        if (DIV255(X) != X / 255u) return false;
+[[nodiscard]] consteval bool ROUNDDIV255ISEXACT() noexcept {
+    for (uint32_t N = 0; N <= 255u * 255u; ++N) {
+        if (ROUNDDIV255(N) != (N + 127u) / 255u) return false;  // N / 255 is never a half
     }
     return true;
 }
-static_assert(DIV255ISEXACT());
+static_assert(ROUNDDIV255ISEXACT());
 
 /// CONDITION ? A : B without a branch, which the compiler keeps around
 /// float divisions when it has to assume they may trap.
 [[nodiscard]] constexpr int32_t SELECT(bool CONDITION, int32_t A, int32_t B) noexcept {
     const int32_t MASK = -static_cast<int32_t>(CONDITION);
+    return (A & MASK) | (B & ~MASK);
+}
+/// The same on vectors, CONDITION a vector comparison (lanes all ones or 0).
+template <class V, class M>
+[[nodiscard, gnu::always_inline]] constexpr V SELECT(M CONDITION, V A, V B) noexcept {
+    const V MASK = reinterpret_cast<V>(CONDITION);
     return (A & MASK) | (B & ~MASK);
 }
 
@@ -72,7 +91,7 @@ static_assert(DIV255ISEXACT());
 /// than 2^-16 while the nearest half is at least 1 / 510 away: the rounded
 /// byte is the same either way.
 [[nodiscard]] constexpr uint32_t MIX(uint32_t D, uint32_t C, uint32_t A) noexcept {
-    return DIV255(D * (255u - A) + C * A + 127u);
+    return ROUNDDIV255(D * (255u - A) + C * A);
 }
 
 /// The lowest source alpha that is blended: 25 / 255 is below 0.1 in single
@@ -162,43 +181,70 @@ template <class T>
 [[nodiscard, gnu::always_inline]] constexpr T SUBTRACTIVE(T S, T D) noexcept {
     return S + D - 256;
 }
+// The formulas that divide hold for T = int32_t and for vectors of 32-bit
+// lanes: their quotients need more than 16 bits on the way.
+
 /// A * 256 / (256 - B) rounded to nearest, as floor((512 * A + Q) / (2 * Q))
 /// with Q = 256 - B. The quotient is never exactly a half (512 * A = odd * Q
 /// would need the factor 2^9 in Q, which is at most 256), so there is no tie
 /// to break, and rounding before the frame's clamp gives what rounding after
 /// it would.
-[[nodiscard]] constexpr int32_t DODGE(int32_t A, int32_t B) noexcept {
-    const int32_t Q = 256 - B;
-    return BLENDMATH::QUOTIENT(512 * A + Q, 2 * Q);
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T DODGE(T A, T B) noexcept {
+    const T Q = 256 - B;
+    return BLENDMATH::QUOTIENT<T>(512 * A + Q, 2 * Q);
 }
-[[nodiscard]] constexpr int32_t COLORDODGE(int32_t S, int32_t D) noexcept { return DODGE(D, S); }
-[[nodiscard]] constexpr int32_t INVCOLORDODGE(int32_t S, int32_t D) noexcept { return DODGE(S, D); }
-// The divisor is chosen first and one division serves both sides: neither
-// divisor can be 0, and a select vectorises where a branch around a
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T COLORDODGE(T S, T D) noexcept {
+    return DODGE<T>(D, S);
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T INVCOLORDODGE(T S, T D) noexcept {
+    return DODGE<T>(S, D);
+}
+// Both sides divide X * 128 by Y + 1, the high side with the low side's X
+// and Y swapped: the swap comes first and one division serves both sides.
+// Neither divisor can be 0, and a select vectorises where a branch around a
 // division does not.
-[[nodiscard]] constexpr int32_t SOFTDODGE(int32_t S, int32_t D) noexcept {
-    const bool LOW = D + S < 256;
-    const int32_t Q = BLENDMATH::QUOTIENT(BLENDMATH::SELECT(LOW, D, 255 - S) * 128, BLENDMATH::SELECT(LOW, 256 - S, D + 1));
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T SOFTDODGE(T S, T D) noexcept {
+    const auto LOW = D + S < 256;
+    const T X = BLENDMATH::SELECT(LOW, D, 255 - S);
+    const T Y = BLENDMATH::SELECT(LOW, 255 - S, D);
+    const T Q = BLENDMATH::QUOTIENT<T>(X * 128, Y + 1);
     return BLENDMATH::SELECT(LOW, Q, 255 - Q);
 }
-[[nodiscard]] constexpr int32_t COLORBURN(int32_t S, int32_t D) noexcept {
-    return 255 - BLENDMATH::QUOTIENT((255 - D) * 256, S + 1);
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T COLORBURN(T S, T D) noexcept {
+    return 255 - BLENDMATH::QUOTIENT<T>((255 - D) * 256, S + 1);
 }
-[[nodiscard]] constexpr int32_t INVCOLORBURN(int32_t S, int32_t D) noexcept {
-    return 255 - BLENDMATH::QUOTIENT((255 - S) * 256, D + 1);
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T INVCOLORBURN(T S, T D) noexcept {
+    return 255 - BLENDMATH::QUOTIENT<T>((255 - S) * 256, D + 1);
 }
-[[nodiscard]] constexpr int32_t SOFTBURN(int32_t S, int32_t D) noexcept {
-    const bool LOW = D + S < 256;
-    const int32_t Q = BLENDMATH::QUOTIENT(BLENDMATH::SELECT(LOW, S, 255 - D) * 128, BLENDMATH::SELECT(LOW, 256 - D, S + 1));
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T SOFTBURN(T S, T D) noexcept {
+    const auto LOW = D + S < 256;
+    const T X = BLENDMATH::SELECT(LOW, S, 255 - D);
+    const T Y = BLENDMATH::SELECT(LOW, 255 - D, S);
+    const T Q = BLENDMATH::QUOTIENT<T>(X * 128, Y + 1);
     return BLENDMATH::SELECT(LOW, Q, 255 - Q);
 }
-[[nodiscard]] constexpr int32_t REFLECT(int32_t S, int32_t D) noexcept { return BLENDMATH::QUOTIENT(D * D, 256 - S); }
-[[nodiscard]] constexpr int32_t GLOW(int32_t S, int32_t D) noexcept { return BLENDMATH::QUOTIENT(S * S, 256 - D); }
-[[nodiscard]] constexpr int32_t FREEZE(int32_t S, int32_t D) noexcept {
-    return 255 - BLENDMATH::QUOTIENT((255 - D) * (255 - D), S + 1);
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T REFLECT(T S, T D) noexcept {
+    return BLENDMATH::QUOTIENT<T>(D * D, 256 - S);
 }
-[[nodiscard]] constexpr int32_t HEAT(int32_t S, int32_t D) noexcept {
-    return 255 - BLENDMATH::QUOTIENT((255 - S) * (255 - S), D + 1);
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T GLOW(T S, T D) noexcept {
+    return BLENDMATH::QUOTIENT<T>(S * S, 256 - D);
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T FREEZE(T S, T D) noexcept {
+    return 255 - BLENDMATH::QUOTIENT<T>((255 - D) * (255 - D), S + 1);
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T HEAT(T S, T D) noexcept {
+    return 255 - BLENDMATH::QUOTIENT<T>((255 - S) * (255 - S), D + 1);
 }
 
 }  // namespace BLENDCHANNEL
@@ -239,12 +285,6 @@ using U16 = typename LANES::OF<N>::U16;
 template <size_t N>
 using U32 = typename LANES::OF<N>::U32;
 
-/// BLENDMATH::DIV255 in 16-bit lanes: X + 1 + X / 256 stays below 65536.
-template <class V>
-[[nodiscard]] ORVEX_INLINE V DIV255(V X) noexcept {
-    return (X + 1 + (X >> 8)) >> 8;
-}
-
 /// Signed 16-bit values clamped to 0..255.
 template <size_t N>
 [[nodiscard]] ORVEX_INLINE U16<N> CLAMPBYTES(U16<N> X) noexcept {
@@ -255,17 +295,39 @@ template <size_t N>
     return reinterpret_cast<U16<N>>(V);
 }
 
+/// The lowest and the highest value CH gives over every pair of channels,
+/// so that a kernel clamps only the side its results can leave 0..255 by:
+/// worked out once when the kernel compiles.
+struct RESULTRANGE {
+    int32_t LOWEST, HIGHEST;
+};
+[[nodiscard]] constexpr RESULTRANGE WIDER(RESULTRANGE A, RESULTRANGE B) noexcept {
+    return {A.LOWEST < B.LOWEST ? A.LOWEST : B.LOWEST, A.HIGHEST > B.HIGHEST ? A.HIGHEST : B.HIGHEST};
+}
+template <class CH>
+[[nodiscard]] consteval RESULTRANGE RANGEOFROW(int32_t S) noexcept {
+    RESULTRANGE R{CH{}(S, 0), CH{}(S, 0)};
+    for (int32_t D = 1; D < 256; ++D) R = WIDER(R, {CH{}(S, D), CH{}(S, D)});
+    return R;
+}
+// One source value per constant evaluation: the dividing formulas over all
+// pairs at once go beyond the evaluation steps clang allows.
+template <class CH, int32_t S>
+inline constexpr RESULTRANGE ROWRANGE = RANGEOFROW<CH>(S);
+template <class CH, int32_t... S>
+[[nodiscard]] consteval RESULTRANGE RANGEOFROWS(std::integer_sequence<int32_t, S...>) noexcept {
+    RESULTRANGE R = ROWRANGE<CH, 0>;
+    ((R = WIDER(R, ROWRANGE<CH, S>)), ...);
+    return R;
+}
+template <class CH>
+inline constexpr RESULTRANGE RANGE = RANGEOFROWS<CH>(std::make_integer_sequence<int32_t, 256>{});
+
 /// Whether CH gives 0..255 for every pair of channels, so that its results
-/// need no clamp: worked out when the kernel compiles.
+/// need no clamp.
 template <class CH>
 [[nodiscard]] consteval bool STAYSINBYTE() noexcept {
-    for (int32_t S = 0; S < 256; ++S) {
-        for (int32_t D = 0; D < 256; ++D) {
-            const int32_t V = CH{}(S, D);
-            if (V < 0 || V > 255) return false;
-        }
-    }
-    return true;
+    return RANGE<CH>.LOWEST >= 0 && RANGE<CH>.HIGHEST <= 255;
 }
 
 /// BLENDFRAME on N / 4 pixels at once, for a channel formula CH that holds
@@ -284,8 +346,8 @@ template <size_t N, bool FOURBYTES>
     } else {
         const U16<N> A = LANES::ALPHAFACTORS<N>(S);
         const U16<N> REST = 255 - A;
-        const U16<N> MEVEN = DIV255(DEVEN * REST + CEVEN * A + 127);
-        const U16<N> MODD = DIV255(DODD * REST + CODD * A + 127);
+        const U16<N> MEVEN = BLENDMATH::ROUNDDIV255(DEVEN * REST + CEVEN * A);
+        const U16<N> MODD = BLENDMATH::ROUNDDIV255(DODD * REST + CODD * A);
         const U32<N> OUT = (reinterpret_cast<U32<N>>(MEVEN | MODD << 8) & 0x00FFFFFFu) | TOP;
         return reinterpret_cast<U8<N>>(reinterpret_cast<U32<N>>(S) >> 24 < BLENDMATH::LOWESTBLENDEDALPHA
                                            ? reinterpret_cast<U32<N>>(D)
@@ -317,6 +379,35 @@ template <size_t N, bool FOURBYTES>
     return MIXED<N, FOURBYTES>(S, D, D16 & 0xFFu, D16 >> 8, C16 & 0xFFu, C16 >> 8);
 }
 
+/// One channel of N / 4 pixels, the one at bit SHIFT, in the 32-bit lanes
+/// of its pixels: CH's result clamped to 0..255.
+template <size_t N, int32_t SHIFT, class CH>
+[[nodiscard]] ORVEX_INLINE typename LANES::OF<N>::I32 CHANNEL32(CH CHANNEL, typename LANES::OF<N>::I32 S,
+                                                                typename LANES::OF<N>::I32 D) noexcept {
+    using I32 = typename LANES::OF<N>::I32;
+    I32 C = CHANNEL((S >> SHIFT) & 0xFF, (D >> SHIFT) & 0xFF);
+    if constexpr (RANGE<CH>.LOWEST < 0) C = C < 0 ? I32{} : C;
+    if constexpr (RANGE<CH>.HIGHEST > 255) C = C > 255 ? I32{} + 255 : C;
+    return C;
+}
+
+/// BLENDFRAME on N / 4 pixels for a channel formula CH that needs 32-bit
+/// lanes (the ones that divide): red, green and blue each in the 32-bit
+/// lanes of their pixels, where the alpha byte costs nothing, and their
+/// results mixed with the target in 16-bit lanes as in FRAME (blue and red
+/// the even lanes, green the odd ones).
+template <size_t N, bool FOURBYTES, class CH>
+[[nodiscard]] ORVEX_INLINE U8<N> FRAME32(CH CHANNEL, U8<N> S, U8<N> D) noexcept {
+    using I32 = typename LANES::OF<N>::I32;
+    const I32 S32 = reinterpret_cast<I32>(S);
+    const I32 D32 = reinterpret_cast<I32>(D);
+    const I32 CEVEN = CHANNEL32<N, 0>(CHANNEL, S32, D32) | CHANNEL32<N, 16>(CHANNEL, S32, D32) << 16;
+    const I32 CODD = CHANNEL32<N, 8>(CHANNEL, S32, D32);
+    const U16<N> D16 = reinterpret_cast<U16<N>>(D);
+    return MIXED<N, FOURBYTES>(S, D, D16 & 0xFFu, D16 >> 8, reinterpret_cast<U16<N>>(CEVEN),
+                               reinterpret_cast<U16<N>>(CODD));
+}
+
 }  // namespace BLENDVECTOR
 
 // ---- The list of modes ------------------------------------------------------------------------
@@ -325,8 +416,8 @@ template <size_t N, bool FOURBYTES>
 /// (FIRSTBLENDMODE) first. X(NAME, KIND) for each, KIND telling how its
 /// kernel is made: LANES, the shared frame around the channel formula
 /// BLENDCHANNEL::NAME, which also runs on vectors of 16-bit lanes (the
-/// vector frame); FRAME, the shared frame around a formula that divides, on
-/// 32-bit values only; TABLE, the same around the cosine table (its vector
+/// vector frame); FRAME, the shared frame around a formula that divides,
+/// which runs on vectors of 32-bit lanes (BLENDVECTOR::FRAME32); TABLE, the same around the cosine table (its vector
 /// form is RASTER's); OWN, a kernel written out below. Every table
 /// of modes (kernels, public callbacks, names, the drawing modes' callbacks)
 /// is made from this list, and its order is checked against RASTEROP when
@@ -348,11 +439,7 @@ template <size_t N, bool FOURBYTES>
         return BLENDFRAME<BLENDCHANNEL::NAME<int32_t>>(SRC, DEST, BPP);                           \
     }
 #define ORVEX_BLENDMODE_KERNEL_TABLE(NAME) ORVEX_BLENDMODE_KERNEL_LANES(NAME)
-#define ORVEX_BLENDMODE_KERNEL_FRAME(NAME)                                                         \
-    [[nodiscard, gnu::always_inline]] inline uint32_t BLENDMODE_##NAME(uint32_t SRC, uint32_t DEST, \
-                                                                       int32_t BPP) noexcept {      \
-        return BLENDFRAME<BLENDCHANNEL::NAME>(SRC, DEST, BPP);                                    \
-    }
+#define ORVEX_BLENDMODE_KERNEL_FRAME(NAME) ORVEX_BLENDMODE_KERNEL_LANES(NAME)
 #define ORVEX_BLENDMODE_KERNEL(NAME, KIND) ORVEX_BLENDMODE_KERNEL_##KIND(NAME)
 ORVEX_BLENDMODES(ORVEX_BLENDMODE_KERNEL)
 #undef ORVEX_BLENDMODE_KERNEL
@@ -384,7 +471,8 @@ ORVEX_BLENDMODES(ORVEX_BLENDMODE_KERNEL)
 // ---- The vector kernels ---------------------------------------------------------------------------
 
 /// A mode's kernel on N / 4 pixels at once, for the modes whose formula
-/// holds in 16-bit lanes: HAS tells which. PIXELS<N, FOURBYTES>(S, D) gives
+/// holds in 16-bit lanes (FRAME) or, dividing, in 32-bit lanes (FRAME32):
+/// HAS tells which have one. PIXELS<N, FOURBYTES>(S, D) gives
 /// what BLENDMODE_NAME gives pixel by pixel.
 template <int32_t MODE>
 struct VECTORFORM {
@@ -392,9 +480,8 @@ struct VECTORFORM {
 };
 
 #define ORVEX_BLENDMODE_VECTOR_OWN(NAME)
-#define ORVEX_BLENDMODE_VECTOR_FRAME(NAME)
 #define ORVEX_BLENDMODE_VECTOR_TABLE(NAME)
-#define ORVEX_BLENDMODE_VECTOR_LANES(NAME)                                                               \
+#define ORVEX_BLENDMODE_VECTOR_OF(NAME, VECTORFRAME)                                                     \
     template <>                                                                                           \
     struct VECTORFORM<static_cast<int32_t>(RASTEROP::NAME)> {                                             \
         static constexpr bool HAS = true;                                                                 \
@@ -406,15 +493,18 @@ struct VECTORFORM {
         };                                                                                                \
         template <size_t N, bool FOURBYTES>                                                               \
         static ORVEX_INLINE BLENDVECTOR::U8<N> PIXELS(BLENDVECTOR::U8<N> S, BLENDVECTOR::U8<N> D) noexcept { \
-            return BLENDVECTOR::FRAME<N, FOURBYTES>(CHANNEL{}, S, D);                                     \
+            return BLENDVECTOR::VECTORFRAME<N, FOURBYTES>(CHANNEL{}, S, D);                               \
         }                                                                                                 \
     };
+#define ORVEX_BLENDMODE_VECTOR_LANES(NAME) ORVEX_BLENDMODE_VECTOR_OF(NAME, FRAME)
+#define ORVEX_BLENDMODE_VECTOR_FRAME(NAME) ORVEX_BLENDMODE_VECTOR_OF(NAME, FRAME32)
 #define ORVEX_BLENDMODE_VECTOR(NAME, KIND) ORVEX_BLENDMODE_VECTOR_##KIND(NAME)
 ORVEX_BLENDMODES(ORVEX_BLENDMODE_VECTOR)
 #undef ORVEX_BLENDMODE_VECTOR
 #undef ORVEX_BLENDMODE_VECTOR_LANES
 #undef ORVEX_BLENDMODE_VECTOR_TABLE
 #undef ORVEX_BLENDMODE_VECTOR_FRAME
+#undef ORVEX_BLENDMODE_VECTOR_OF
 #undef ORVEX_BLENDMODE_VECTOR_OWN
 
 /// The channel-selection modes on vectors: NORMAL's pixels on one channel.

@@ -43,6 +43,7 @@ struct OF {
     typedef int16_t I16 __attribute__((vector_size(N)));
     typedef uint32_t U32 __attribute__((vector_size(N)));
     typedef int32_t I32 __attribute__((vector_size(N)));
+    typedef float F32 __attribute__((vector_size(N)));
     /// Pixels per vector.
     static constexpr size_t PIXELS = N / 4;
 };

@@ -200,7 +200,7 @@ ORVEX_INLINE void BLENDROWS(const BLIT& B, int32_t KERNELBPP) noexcept {
     }
 }
 
-// A blend mode whose formula holds in 16-bit lanes, on whole vectors.
+// A blend mode with a vector form (BLENDER::VECTORFORM), on whole vectors.
 template <int32_t MODE>
 struct BLENDVECTORROWS {
     template <size_t N>
