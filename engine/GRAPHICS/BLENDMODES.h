@@ -417,11 +417,11 @@ template <size_t N, bool FOURBYTES, class CH>
 /// kernel is made: LANES, the shared frame around the channel formula
 /// BLENDCHANNEL::NAME, which also runs on vectors of 16-bit lanes (the
 /// vector frame); FRAME, the shared frame around a formula that divides,
-/// which runs on vectors of 32-bit lanes (BLENDVECTOR::FRAME32); TABLE, the same around the cosine table (its vector
-/// form is RASTER's); OWN, a kernel written out below. Every table
-/// of modes (kernels, public callbacks, names, the drawing modes' callbacks)
-/// is made from this list, and its order is checked against RASTEROP when
-/// this header compiles.
+/// which runs on vectors of 32-bit lanes (BLENDVECTOR::FRAME32); TABLE, the
+/// same around the cosine table (its vector form is RASTER's); OWN, a kernel
+/// written out below. Every table of modes (kernels, public callbacks, names,
+/// the drawing modes' callbacks) is made from this list, and its order is
+/// checked against RASTEROP when this header compiles.
 #define ORVEX_BLENDMODES(X)                                                                                   \
     X(TRANSPARENT, OWN) X(NORMAL, LANES) X(MULTIPLY, LANES) X(SCREEN, LANES) X(DARKEN, LANES) X(LIGHTEN, LANES) \
     X(DIFFERENCE, LANES) X(EXCLUSION, LANES) X(NEGATION, LANES) X(INTERPOLATION, TABLE) X(STAMP, LANES)        \
