@@ -205,14 +205,18 @@ template <class T>
 // Both sides divide X * 128 by Y + 1, the high side with the low side's X
 // and Y swapped: the swap comes first and one division serves both sides.
 // Neither divisor can be 0, and a select vectorises where a branch around a
-// division does not.
+// division does not. SOFTDODGE is SOFT(D, S), SOFTBURN SOFT(S, D).
 template <class T>
-[[nodiscard, gnu::always_inline]] constexpr T SOFTDODGE(T S, T D) noexcept {
-    const auto LOW = D + S < 256;
-    const T X = BLENDMATH::SELECT(LOW, D, 255 - S);
-    const T Y = BLENDMATH::SELECT(LOW, 255 - S, D);
+[[nodiscard, gnu::always_inline]] constexpr T SOFT(T A, T B) noexcept {
+    const auto LOW = A + B < 256;
+    const T X = BLENDMATH::SELECT(LOW, A, 255 - B);
+    const T Y = BLENDMATH::SELECT(LOW, 255 - B, A);
     const T Q = BLENDMATH::QUOTIENT<T>(X * 128, Y + 1);
     return BLENDMATH::SELECT(LOW, Q, 255 - Q);
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] constexpr T SOFTDODGE(T S, T D) noexcept {
+    return SOFT<T>(D, S);
 }
 template <class T>
 [[nodiscard, gnu::always_inline]] constexpr T COLORBURN(T S, T D) noexcept {
@@ -224,11 +228,7 @@ template <class T>
 }
 template <class T>
 [[nodiscard, gnu::always_inline]] constexpr T SOFTBURN(T S, T D) noexcept {
-    const auto LOW = D + S < 256;
-    const T X = BLENDMATH::SELECT(LOW, S, 255 - D);
-    const T Y = BLENDMATH::SELECT(LOW, 255 - D, S);
-    const T Q = BLENDMATH::QUOTIENT<T>(X * 128, Y + 1);
-    return BLENDMATH::SELECT(LOW, Q, 255 - Q);
+    return SOFT<T>(S, D);
 }
 template <class T>
 [[nodiscard, gnu::always_inline]] constexpr T REFLECT(T S, T D) noexcept {
