@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
-#include <new>
 #include <thread>
 #include <vector>
 
 #include "../PLATFORM.h"
+#include "../LASTING.h"
 #include "MIXCORE.h"
 #include "MIXER.h"
 #include "STREAM.h"
@@ -120,11 +120,7 @@ struct MIXERSTATE {
 
 // Never destroyed: a game's sounds may be released, and the exit hook may
 // run, after any other global is gone.
-MIXERSTATE& M() {
-    alignas(MIXERSTATE) static unsigned char STORAGE[sizeof(MIXERSTATE)];
-    static MIXERSTATE* const STATEOBJECT = new (STORAGE) MIXERSTATE();
-    return *STATEOBJECT;
-}
+MIXERSTATE& M() { return LASTING<MIXERSTATE>(); }
 
 constexpr uint32_t SLOTBITS = 8;
 static_assert(SLOTS <= (1 << SLOTBITS), "a slot fits its bits of the handle");

@@ -57,13 +57,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "../../engine/PLATFORM.h"
+#include "../../engine/LASTING.h"
 #include "../common/BACKEND.h"
 #include "../common/RANDOM.h"
 #include "../common/REPLAY.h"
@@ -141,11 +141,7 @@ struct STATE {
 // The backend's state, built on first use and never destroyed, so that a
 // platform call from some other global's destructor still finds it; the exit
 // hook releases SDL and the buffers it holds.
-STATE& S() {
-    alignas(STATE) static unsigned char STORAGE[sizeof(STATE)];
-    static STATE* const STATEOBJECT = new (STORAGE) STATE();
-    return *STATEOBJECT;
-}
+STATE& S() { return LASTING<STATE>(); }
 
 void DROPRENDERER() {
     auto& ST = S();

@@ -17,11 +17,11 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <utility>
 
 #include "../../engine/PLATFORM.h"
+#include "../../engine/LASTING.h"
 #include "../common/SOUNDOUTPUT.h"
 
 namespace ORVEX::SDLBACKEND {
@@ -41,11 +41,7 @@ struct AUDIOSTATE {
 };
 
 // Never destroyed: the exit hook and late snd_close calls still find it.
-AUDIOSTATE& A() {
-    alignas(AUDIOSTATE) static unsigned char STORAGE[sizeof(AUDIOSTATE)];
-    static AUDIOSTATE* const STATEOBJECT = new (STORAGE) AUDIOSTATE();
-    return *STATEOBJECT;
-}
+AUDIOSTATE& A() { return LASTING<AUDIOSTATE>(); }
 
 // SDL's callback: the pull function and its parameter are set before the
 // device opens and stay until it is closed.

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "../../engine/PLATFORM.h"
+#include "../../engine/LASTING.h"
 #include "../common/BACKEND.h"
 #include "../common/RANDOM.h"
 #include "../common/REPLAY.h"
@@ -98,16 +99,15 @@ void RELEASE();
 // Built on first use and never destroyed, so that a platform call from some
 // other global's destructor still finds it; the exit hook lets go of the page.
 STATE& S() {
-    alignas(STATE) static unsigned char STORAGE[sizeof(STATE)];
-    static STATE* const STATEOBJECT = [] {
-        auto* ST = new (STORAGE) STATE();
+    static STATE& ST = []() -> STATE& {
+        STATE& FIRST = LASTING<STATE>();
         (void)BRIDGELINKED();
-        ST->HOOKED = std::atexit(RELEASE) == 0;
+        FIRST.HOOKED = std::atexit(RELEASE) == 0;
         // a page that asks for a recording gets one from the first call on
-        if (orvex_web_record_requested()) ST->RECORDER.OPEN(WEBPLATFORM::RECORDINGFILE);
-        return ST;
+        if (orvex_web_record_requested()) FIRST.RECORDER.OPEN(WEBPLATFORM::RECORDINGFILE);
+        return FIRST;
     }();
-    return *STATEOBJECT;
+    return ST;
 }
 
 void RELEASE() {

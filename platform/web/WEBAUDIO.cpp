@@ -12,10 +12,10 @@
 // page. The output is open from the start all the same, and the game's
 // sounds play on its clock; until the first press the blocks go nowhere, so
 // the game runs silently, and from then on it is heard where it is.
-#include <new>
 #include <string>
 
 #include "../../engine/PLATFORM.h"
+#include "../../engine/LASTING.h"
 #include "../common/SOUNDOUTPUT.h"
 #include "WEBAUDIO.h"
 #include "WEBBRIDGE.h"
@@ -30,11 +30,7 @@ struct AUDIOSTATE {
 };
 
 // Never destroyed: the mixer's exit hook closes the output after other globals are gone.
-AUDIOSTATE& A() {
-    alignas(AUDIOSTATE) static unsigned char STORAGE[sizeof(AUDIOSTATE)];
-    static AUDIOSTATE* const STATEOBJECT = new (STORAGE) AUDIOSTATE();
-    return *STATEOBJECT;
-}
+AUDIOSTATE& A() { return LASTING<AUDIOSTATE>(); }
 
 void HAND(const float* SAMPLES, int32_t FRAMES, int32_t CHANNELS) {
     SOUNDMIXED(SAMPLES, FRAMES, CHANNELS);
