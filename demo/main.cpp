@@ -204,9 +204,10 @@ int main() {
     gfx_set_title("OrvexGameEngine demo");
     // flag 4: the user cannot switch the window to full screen
     if (!ISTRUE(ENGINE::INITIALIZE(640, 480, BOOLEAN::FALSE, 4))) {
-        std::fputs("OrvexGameEngine demo: cannot open a 640x480 window; without a display, run it under a "
-                   "virtual one: xvfb-run -a <this program>\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "OrvexGameEngine demo: cannot open a 640x480 window (%s); without a display, run it under a "
+                     "virtual one: xvfb-run -a <this program>\n",
+                     gfx_error());
     }
     return 1;  // the demo always ends with status 1
 }

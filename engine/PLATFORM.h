@@ -97,6 +97,9 @@ enum class WINDOWEVENT : int32_t {
 /// screen, flag 4 keeps the user from switching between window and full
 /// screen. Success is judged by gfx_screen_buffer().
 void gfx_set_mode(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_t flags, int32_t refresh);
+/// Why the last gfx_set_mode gave no screen, one line of text; empty after a
+/// success.
+const char* gfx_error();
 /// The screen as a 32-bit image buffer, or null while no mode is set.
 gfx_image* gfx_screen_buffer();
 /// Sets the window's title (UTF-8).

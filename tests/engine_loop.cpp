@@ -77,6 +77,28 @@ TEST(Loop, InitializeFailsCleanlyWithoutAScreen) {
     EXPECT_FALSE(RAISED);
 }
 
+TEST(Loop, ARefusedModeSaysWhyAndASuccessClearsIt) {
+    struct CASE {
+        int32_t W, H, DEPTH, PAGES;
+        const char* WHY;  // a part of the reason
+    };
+    const CASE CASES[] = {{320, 200, 16, 1, "32-bit"},     {320, 200, 32, 2, "one page"},
+                          {0, 200, 32, 1, "1 to 32768"},   {320, -1, 32, 1, "1 to 32768"},
+                          {40000, 10, 32, 1, "1 to 32768"}, {32768, 32768, 32, 1, "1 GiB"}};
+    for (const CASE& C : CASES) {
+        gfx_set_mode(C.W, C.H, C.DEPTH, C.PAGES, 0, 0);
+        EXPECT_EQ(gfx_screen_buffer(), nullptr);
+        EXPECT_NE(std::string(gfx_error()).find(C.WHY), std::string::npos)
+            << C.W << "x" << C.H << " depth " << C.DEPTH << " pages " << C.PAGES << ": " << gfx_error();
+        gfx_set_mode(32, 20, 32, 1, 0, 0);
+        EXPECT_NE(gfx_screen_buffer(), nullptr);
+        EXPECT_STREQ(gfx_error(), "");
+    }
+    H::FAILNEXTMODE();
+    gfx_set_mode(32, 20, 32, 1, 0, 0);
+    EXPECT_STRNE(gfx_error(), "");
+}
+
 TEST(Loop, QueuedMovesReachConsecutiveTurnsAndAnEmptyQueueGivesNone) {
     RUNGAME([](int64_t TURN) {
         if (TURN == 1) {

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <vector>
 
@@ -232,5 +233,9 @@ void GAME_ONINITIALIZE() {
 int main() {
     ENGINE::ONINITIALIZE += GAME_ONINITIALIZE;
     gfx_set_title("Orvex shapes and sprites");
-    return ENGINE::INITIALIZE(SCREENW, SCREENH, BOOLEAN::FALSE, 0) == BOOLEAN::TRUE ? 0 : 1;
+    if (!ISTRUE(ENGINE::INITIALIZE(SCREENW, SCREENH, BOOLEAN::FALSE, 0))) {
+        std::fprintf(stderr, "shapes: no window (%s)\n", gfx_error());
+        return 1;
+    }
+    return 0;
 }

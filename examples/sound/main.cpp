@@ -171,7 +171,10 @@ int main() {
 #endif
     ENGINE::ONINITIALIZE += GAME_ONINITIALIZE;
     gfx_set_title("Orvex: sound");
-    if (!ISTRUE(ENGINE::INITIALIZE(WIDTH, HEIGHT, BOOLEAN::FALSE, 0))) return 1;
+    if (!ISTRUE(ENGINE::INITIALIZE(WIDTH, HEIGHT, BOOLEAN::FALSE, 0))) {
+        std::fprintf(stderr, "sound: no window (%s)\n", gfx_error());
+        return 1;
+    }
 #ifdef ORVEX_EXAMPLE_HEADLESS
     return HEARDENOUGH() ? 0 : 1;
 #else

@@ -129,6 +129,7 @@ int main() {
     ENGINE::ONINITIALIZE += GAME_ONINITIALIZE;
     gfx_set_title("Orvex text example");
     const bool RAN = ENGINE::INITIALIZE(WIDTH, HEIGHT, BOOLEAN::FALSE, 0) == BOOLEAN::TRUE;
+    if (!RAN) std::fprintf(stderr, "text: no window (%s)\n", gfx_error());
     // ---- De-initialization: the game has ended; release what it made
     BACKGROUND.DESTROY();
     PROMPT.DESTROY();

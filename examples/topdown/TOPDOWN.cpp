@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 using namespace ORVEX;
@@ -213,7 +214,11 @@ const STATE& GAMESTATE() { return GAME; }
 int RUN() {
     ONINITIALIZE += ONINIT;
     gfx_set_title("Orvex top-down example");
-    return INITIALIZE(SCREENW, SCREENH, BOOLEAN::FALSE, 0) == BOOLEAN::TRUE ? 0 : 1;
+    if (!ISTRUE(INITIALIZE(SCREENW, SCREENH, BOOLEAN::FALSE, 0))) {
+        std::fprintf(stderr, "topdown: no window (%s)\n", gfx_error());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace TOPDOWN

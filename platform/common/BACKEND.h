@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -19,6 +20,32 @@ struct IMAGEDELETER {
     void operator()(gfx_image* IMG) const noexcept { FREEIMAGE(IMG); }
 };
 using IMAGEOWNER = std::unique_ptr<gfx_image, IMAGEDELETER>;
+
+/// A black screen for gfx_set_mode, or null with the reason in WHY (null on
+/// success): the checks every backend makes before it asks its display for
+/// anything.
+[[nodiscard]] inline IMAGEOWNER NEWSCREEN(int32_t W, int32_t H, int32_t DEPTH, int32_t PAGES, const char*& WHY) noexcept {
+    WHY = nullptr;
+    if (DEPTH != 32 || PAGES != 1) {
+        WHY = "only a 32-bit screen of one page can be opened";
+        return {};
+    }
+    if (W < 1 || H < 1 || static_cast<uint32_t>(W) > MAXIMAGEDIMENSION || static_cast<uint32_t>(H) > MAXIMAGEDIMENSION) {
+        WHY = "a screen's width and height are each 1 to 32768 pixels";
+        return {};
+    }
+    if (IMAGEPITCH(static_cast<uint64_t>(W), 4) * static_cast<uint64_t>(H) > MAXIMAGEBYTES) {
+        WHY = "a screen takes at most 1 GiB";
+        return {};
+    }
+    IMAGEOWNER IMG(ALLOCIMAGE(W, H, 4));
+    if (!IMG) {
+        WHY = "not enough memory for the screen";
+        return {};
+    }
+    std::memset(IMAGEPIXELS(IMG.get()), 0, static_cast<size_t>(IMG->pitch) * IMG->height);
+    return IMG;
+}
 
 /// Translated events not yet handed out: one system event can make several
 /// (a composition up to 20 text events, a run of axis motions up to 12).

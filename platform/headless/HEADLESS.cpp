@@ -45,6 +45,7 @@ struct STATE {
     std::string TITLE;
     int32_t MODEFLAGS = 0;
     bool FAILNEXTMODE = false;
+    std::string MODEERROR;  // why the last mode gave no screen
     std::vector<std::pair<int32_t, int32_t>> MODES = DEFAULTMODES;
     size_t NEXTMODE = 0;
     int32_t POINTERX = 0;
@@ -436,11 +437,14 @@ void SETMODE(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_
     ST.SCREEN.reset();
     ST.PRESENTS = 0;
     ST.CLOSEQUEUED = false;
-    if (std::exchange(ST.FAILNEXTMODE, false) || depth != 32 || pages != 1) return;
-    gfx_image* IMG = ORVEX::PLATFORM::ALLOCIMAGE(width, height, 4);
-    if (!IMG) return;
-    std::memset(ORVEX::PLATFORM::IMAGEPIXELS(IMG), 0, static_cast<size_t>(IMG->pitch) * IMG->height);
-    ST.SCREEN.reset(IMG);
+    ST.MODEERROR.clear();
+    if (std::exchange(ST.FAILNEXTMODE, false)) {
+        ST.MODEERROR = "the test refused this mode (FAILNEXTMODE)";
+        return;
+    }
+    const char* WHY = nullptr;
+    ST.SCREEN = ORVEX::PLATFORM::NEWSCREEN(width, height, depth, pages, WHY);
+    if (WHY) ST.MODEERROR = WHY;
 }
 
 }  // namespace
@@ -453,6 +457,8 @@ void gfx_set_mode(int32_t width, int32_t height, int32_t depth, int32_t pages, i
 }
 
 gfx_image* gfx_screen_buffer() { return S().SCREEN.get(); }
+
+const char* gfx_error() { return S().MODEERROR.c_str(); }
 
 void gfx_set_title(const char* text) { S().TITLE = text ? text : ""; }
 

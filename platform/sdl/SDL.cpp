@@ -97,6 +97,8 @@ struct STATE {
     SDL_Texture* TEXTURE = nullptr;
     std::unique_ptr<gfx_image, IMAGEDELETER> SCREEN;
     std::string TITLE;
+    std::string MODEERROR;   // why the last mode gave no window
+    std::string VIDEOERROR;  // why SDL's video did not come up
     int32_t FLAGS = 0;
     bool FULLSCREEN = false;
     int WINDOWX = SDL_WINDOWPOS_CENTERED;  // where the window was before full screen
@@ -233,10 +235,23 @@ void SKIPUNREACHABLEWAYLAND() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, DRIVERS.c_str());
 }
 
+// Which display could not be reached, as the user set it up.
+std::string UNREACHABLEDISPLAY() {
+    const char* X = SDL_getenv("DISPLAY");
+    const char* WAYLAND = SDL_getenv("WAYLAND_DISPLAY");
+    if (X && *X) return std::string("cannot reach the display \"") + X + "\"";
+    if (WAYLAND && *WAYLAND) return std::string("cannot reach the display \"") + WAYLAND + "\"";
+    return "no display: DISPLAY and WAYLAND_DISPLAY are unset";
+}
+
 bool VIDEOUP() {
     auto& ST = S();
     if (ST.VIDEO) return true;
-    if (ST.CLOSED) return false;
+    ST.VIDEOERROR.clear();
+    if (ST.CLOSED) {
+        ST.VIDEOERROR = "the platform has shut down";
+        return false;
+    }
     SDL_SetMainReady();
     // Normal priority: the user's SDL_* environment variables still win.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -250,10 +265,14 @@ bool VIDEOUP() {
     // A composition of any length in one event, instead of one cut at 32 bytes.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     SKIPUNREACHABLEWAYLAND();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ST.VIDEOERROR = std::string("no video: ") + SDL_GetError();
+        return false;
+    }
     if (INVISIBLEDRIVER()) {
         // Without a display SDL falls back to drivers that show nothing; a
         // game would then run where nobody can see or close it.
+        ST.VIDEOERROR = UNREACHABLEDISPLAY();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -823,15 +842,21 @@ void SETMODE(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_
     ST.PENDING.CLEAR();
     ST.SWALLOWENTER = false;
     ST.FLAGS = flags;
-    std::unique_ptr<gfx_image, B::IMAGEDELETER> IMG;
-    if (depth == 32 && pages == 1) IMG.reset(ORVEX::PLATFORM::ALLOCIMAGE(width, height, 4));
+    ST.MODEERROR.clear();
+    const char* WHY = nullptr;
+    ORVEX::PLATFORM::IMAGEOWNER IMG = ORVEX::PLATFORM::NEWSCREEN(width, height, depth, pages, WHY);
     if (!IMG || !B::VIDEOUP()) {
+        ST.MODEERROR = WHY ? WHY : ST.VIDEOERROR;
         B::CLOSEWINDOW();
         return;
     }
-    std::memset(ORVEX::PLATFORM::IMAGEPIXELS(IMG.get()), 0, static_cast<size_t>(IMG->pitch) * IMG->height);
     ST.SCREEN = std::move(IMG);
-    if (!B::OPENWINDOW(width, height, (flags & B::FULLSCREENFLAG) != 0) || !B::PREPAREOUTPUT()) {
+    if (!B::OPENWINDOW(width, height, (flags & B::FULLSCREENFLAG) != 0)) {
+        ST.MODEERROR = std::string("cannot open the window: ") + SDL_GetError();
+    } else if (!B::PREPAREOUTPUT()) {
+        ST.MODEERROR = std::string("cannot draw into the window: ") + SDL_GetError();
+    }
+    if (!ST.MODEERROR.empty()) {
         B::CLOSEWINDOW();
         ST.SCREEN.reset();
         return;
@@ -851,6 +876,8 @@ void gfx_set_mode(int32_t width, int32_t height, int32_t depth, int32_t pages, i
 }
 
 gfx_image* gfx_screen_buffer() { return S().SCREEN.get(); }
+
+const char* gfx_error() { return S().MODEERROR.c_str(); }
 
 void gfx_set_title(const char* text) {
     auto& ST = S();

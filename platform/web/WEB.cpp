@@ -64,6 +64,7 @@ struct STATE {
     std::unique_ptr<uint32_t[]> RGBA;  // the screen as last put on the canvas
     bool STALE = true;           // the canvas does not show RGBA
     std::string TITLE;
+    std::string MODEERROR;  // why the last mode gave no screen
     int32_t FLAGS = 0;
     bool WANTFULLSCREEN = false;  // flag 1, waiting for the user's first press
     bool SWALLOWENTER = false;    // the release of an Alt+Enter that switched
@@ -356,14 +357,28 @@ void SETMODE(int32_t width, int32_t height, int32_t depth, int32_t pages, int32_
     ST.PENDING.CLEAR();
     ST.SWALLOWENTER = false;
     ST.FLAGS = flags;
-    if (ST.CLOSED || depth != 32 || pages != 1) return;
-    ORVEX::PLATFORM::IMAGEOWNER IMG(ORVEX::PLATFORM::ALLOCIMAGE(width, height, 4));
-    if (!IMG || !orvex_web_attach(width, height)) return;
+    ST.MODEERROR.clear();
+    if (ST.CLOSED) {
+        ST.MODEERROR = "the platform has shut down";
+        return;
+    }
+    const char* WHY = nullptr;
+    ORVEX::PLATFORM::IMAGEOWNER IMG = ORVEX::PLATFORM::NEWSCREEN(width, height, depth, pages, WHY);
+    if (!IMG) {
+        ST.MODEERROR = WHY;
+        return;
+    }
+    if (!orvex_web_attach(width, height)) {
+        ST.MODEERROR = "the page has no canvas to draw on";
+        return;
+    }
     const size_t PIXELS = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::unique_ptr<uint32_t[]> RGBA(new (std::nothrow) uint32_t[PIXELS]);
-    if (!RGBA) return;
+    if (!RGBA) {
+        ST.MODEERROR = "not enough memory for the canvas's pixels";
+        return;
+    }
     std::fill_n(RGBA.get(), PIXELS, 0xFF000000u);
-    std::memset(ORVEX::PLATFORM::IMAGEPIXELS(IMG.get()), 0, static_cast<size_t>(IMG->pitch) * IMG->height);
     ST.SCREEN = std::move(IMG);
     ST.RGBA = std::move(RGBA);
     ST.ATTACHED = true;
@@ -385,6 +400,8 @@ void gfx_set_mode(int32_t width, int32_t height, int32_t depth, int32_t pages, i
 }
 
 gfx_image* gfx_screen_buffer() { return S().SCREEN.get(); }
+
+const char* gfx_error() { return S().MODEERROR.c_str(); }
 
 void gfx_set_title(const char* text) {
     auto& ST = S();

@@ -186,8 +186,10 @@ TEST(SdlBackend, RefusedModesLeaveNoScreen) {
     for (const CASE& C : CASES) {
         gfx_set_mode(320, 200, 32, 1, 0, 0);
         ASSERT_NE(gfx_screen_buffer(), nullptr);
+        EXPECT_STREQ(gfx_error(), "");
         gfx_set_mode(C.W, C.H, C.DEPTH, C.PAGES, 0, 0);
         EXPECT_EQ(gfx_screen_buffer(), nullptr) << C.W << "x" << C.H << " depth " << C.DEPTH << " pages " << C.PAGES;
+        EXPECT_STRNE(gfx_error(), "") << "a refusal says why";
         // nothing else breaks without a screen
         EVENT E{};
         gfx_lock();

@@ -31,18 +31,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# -noreset: the server keeps the pointer where it is when its last client goes
-exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
-XVFB=$!
-exec 3>&-
-for _ in $(seq 50); do
-  [[ -s "$WORK/display" ]] && break
-  kill -0 "$XVFB" 2>/dev/null || { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start"; }
-  sleep 0.1
-done
-[[ -s "$WORK/display" ]] || fail "Xvfb gave no display number within 5 s"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+# the server also keeps the pointer where it is when its last client goes
+start_xvfb "$WORK"
 
 # pointer X Y before the start, and where it must be afterwards
 run_case() {
