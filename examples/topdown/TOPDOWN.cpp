@@ -26,14 +26,20 @@ constexpr uint32_t FLOOR = 0xFF333C57u;
 constexpr uint32_t PLAYER = 0xFF38B764u;
 constexpr uint32_t GEM = 0xFF41A6F6u;
 
-// ---- Drawing: filled rectangles and a 3x5 font, straight into the screen ----
+// ---- Drawing: filled rectangles and a 3x5 font, straight into the pixels ----
+
+// What a paint handler draws into: the screen, or the picture a transition
+// is making of the screen (without this the fade would show black).
+gfx_image* TARGET = nullptr;
+
+void PAINTINTO(GRAPHICS::BITMAP& DEST) { TARGET = DEST.HANDLE() ? DEST.HANDLE() : gfx_screen_buffer(); }
 
 void FILL(int32_t X, int32_t Y, int32_t W, int32_t H, uint32_t COLOUR) {
-    gfx_image* SCREEN = gfx_screen_buffer();
     const int32_t X0 = std::max(X, 0), Y0 = std::max(Y, 0);
-    const int32_t X1 = std::min(X + W, SCREENW), Y1 = std::min(Y + H, SCREENH);
+    const int32_t X1 = std::min(X + W, static_cast<int32_t>(TARGET->width));
+    const int32_t Y1 = std::min(Y + H, static_cast<int32_t>(TARGET->height));
     for (int32_t PY = Y0; PY < Y1; ++PY) {
-        auto* ROW = reinterpret_cast<uint32_t*>(PLATFORM::IMAGEROW(SCREEN, static_cast<uint32_t>(PY)));
+        auto* ROW = reinterpret_cast<uint32_t*>(PLATFORM::IMAGEROW(TARGET, static_cast<uint32_t>(PY)));
         std::fill(ROW + X0, ROW + std::max(X0, X1), COLOUR);
     }
 }
@@ -100,7 +106,8 @@ constexpr MATH::RECT NAMEFIELD{40, 90, 240, 14};
 
 void NAME_ONSHOW() { STARTTEXTINPUT(NAMEFIELD); }
 
-void NAME_ONPAINT(GRAPHICS::BITMAP&) {
+void NAME_ONPAINT(GRAPHICS::BITMAP& DEST) {
+    PAINTINTO(DEST);
     FILL(0, 0, SCREENW, SCREENH, BACKGROUND);
     TEXT(40, 60, "WHAT IS YOUR NAME?", INK);
     FILL(NAMEFIELD.X - 2, NAMEFIELD.Y - 2, NAMEFIELD.W, NAMEFIELD.H, FLOOR);
@@ -146,7 +153,8 @@ std::array<GEMSPOT, 4> GEMSPOTS = {{{70, 102, false}, {60, 60, false}, {250, 40,
 
 constexpr int32_t TOP = 20;  // below the status bar
 
-void PLAY_ONPAINT(GRAPHICS::BITMAP&) {
+void PLAY_ONPAINT(GRAPHICS::BITMAP& DEST) {
+    PAINTINTO(DEST);
     FILL(0, 0, SCREENW, TOP, BACKGROUND);
     FILL(0, TOP, SCREENW, SCREENH - TOP, FLOOR);
     const int32_t END = TEXT(4, 4, GAME.NAME, INK);

@@ -5,7 +5,10 @@
 
 #include <orvex/TESTING.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "TOPDOWN.h"
 
@@ -48,4 +51,43 @@ TEST(TopDownExample, NameKeysAndPadDriveTheGame) {
     const auto RUMBLE = ORVEX::HEADLESS::LASTRUMBLE(1);
     EXPECT_EQ(RUMBLE.REQUESTS, 1) << "the pad rumbles for the gem";
     EXPECT_EQ(RUMBLE.MILLISECONDS, 150);
+}
+
+// The screens paint into the picture the transition asks for, so the fade
+// into the room runs from the name screen to the room: every pixel of a
+// middle frame lies between its two ends in each channel, and many strictly.
+TEST(TopDownExample, TheFadeIntoTheRoomBlendsTheNameScreenIntoTheRoom) {
+    namespace H = ORVEX::HEADLESS;
+    using PICTURE = std::vector<uint32_t>;
+    static PICTURE NAMED, MIDDLE, ROOM;
+    const auto GRAB = [] {
+        PICTURE P;
+        const gfx_image* S = H::SCREEN();
+        for (int32_t Y = 0; Y < static_cast<int32_t>(S->height); ++Y) {
+            for (int32_t X = 0; X < static_cast<int32_t>(S->width); ++X) P.push_back(H::SCREENPIXEL(X, Y));
+        }
+        return P;
+    };
+    // 10 ms turns: Enter in turn 5 starts the 0.3 s fade, which is half done by turn 21
+    H::CLOSEAFTER(60);
+    H::ONPRESENT([&](int64_t TURN) {
+        if (TURN == 2) H::PUSHTEXT("Ann");
+        if (TURN == 4) NAMED = GRAB();
+        if (TURN == 4) H::PUSHKEY(INPUTEVENT::KEYPRESS, KEY::ENTER, 13);
+        if (TURN == 21) MIDDLE = GRAB();
+        if (TURN == 50) ROOM = GRAB();
+        H::ADVANCE(0.009);
+    });
+    TOPDOWN::RUN();
+    ASSERT_FALSE(ROOM.empty());
+    ASSERT_NE(NAMED, ROOM);
+    int64_t BETWEEN = 0;
+    for (size_t I = 0; I < ROOM.size(); ++I) {
+        for (int SHIFT = 0; SHIFT < 24; SHIFT += 8) {
+            const uint32_t A = NAMED[I] >> SHIFT & 0xFF, B = ROOM[I] >> SHIFT & 0xFF, M = MIDDLE[I] >> SHIFT & 0xFF;
+            ASSERT_TRUE(M >= std::min(A, B) && M <= std::max(A, B)) << "pixel " << I << " leaves its two ends";
+            BETWEEN += M != A && M != B;
+        }
+    }
+    EXPECT_GT(BETWEEN, 1000) << "a middle frame of the fade shows both screens";
 }

@@ -37,6 +37,22 @@ async function playExample(name, body) {
   }
 }
 
+// The canvas as soon as SHOWS(pixels) holds, polled for at most 5 s, or null:
+// a page stalled by the test's own read-backs takes its input late, so a
+// check after a fixed wait would race with it. With STILL, also only once
+// two reads in a row are the same picture (a transition has ended).
+async function eventually(page, shows, { still = false } = {}) {
+  const end = Date.now() + 5000;
+  let last = null;
+  for (;;) {
+    const pixels = await canvasPixels(page);
+    if (shows(pixels) && (!still || (last && differing(last, pixels) === 0))) return pixels;
+    if (Date.now() > end) return null;
+    last = pixels;
+    await page.waitForTimeout(100);
+  }
+}
+
 // How many pixels of two RGBA pictures differ.
 function differing(a, b) {
   let n = 0;
@@ -61,21 +77,20 @@ test("the text example's title screen is its golden picture", async () => {
 
 test("the top-down example takes a name, walks and ends", async () => {
   await playExample("topdown", async (page) => {
-    const settle = () => page.waitForTimeout(300);
     const empty = await canvasPixels(page);
     await page.keyboard.type("Ann");
-    await settle();
-    const named = await canvasPixels(page);
-    assert.ok(differing(empty, named) > 20, "the name appears in its field");
+    // three letters of 8 pixels' advance: more than the caret's blink alone changes
+    const named = await eventually(page, (shown) => differing(empty, shown) > 20);
+    assert.ok(named, "the name appears in its field");
     await page.keyboard.press("Enter");
-    await settle();
-    const room = await canvasPixels(page);
-    assert.ok(differing(named, room) > 1000, "Enter opens the room");
+    // the room fades in over 0.3 s, and keys pressed before it has ended go to the fade
+    const room = await eventually(page, (shown) => differing(named, shown) > 1000, { still: true });
+    assert.ok(room, "Enter opens the room");
+    // the room's picture changes only when the player moves
     await page.keyboard.down("ArrowRight");
-    await page.waitForTimeout(500);
+    const walked = await eventually(page, (shown) => differing(room, shown) > 20);
     await page.keyboard.up("ArrowRight");
-    await settle();
-    assert.ok(differing(room, await canvasPixels(page)) > 20, "the arrow keys walk");
+    assert.ok(walked, "the arrow keys walk");
   });
 });
 
@@ -97,14 +112,11 @@ test("the shapes example's ship turns under the Left key", async () => {
       return Math.atan2(sy, sx) * 180 / Math.PI;
     };
     const before = pointing(await canvasPixels(page));
+    // on its own the ship drifts clockwise at 25 degrees a second; Left turns it back at 180
+    const turned = (pixels) => ((pointing(pixels) - before + 540) % 360) - 180;
     await page.keyboard.down("ArrowLeft");
-    await page.waitForTimeout(500);
+    const back = await eventually(page, (shown) => turned(shown) < -30);
     await page.keyboard.up("ArrowLeft");
-    await page.waitForTimeout(100);
-    // on its own the ship drifts clockwise at 25 degrees a second; Left turns it back at 180.
-    // A stalled page can take the press and the release in nearly the same turn, so the
-    // hold the game sees may be much shorter than 500 ms: any turn back shows the key works
-    const turned = ((pointing(await canvasPixels(page)) - before + 540) % 360) - 180;
-    assert.ok(turned < -5, `the ship turned anticlockwise (by ${turned} degrees)`);
+    assert.ok(back, "the ship turned anticlockwise by 30 degrees while Left was held");
   });
 });
