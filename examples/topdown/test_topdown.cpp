@@ -72,8 +72,10 @@ TEST(TopDownExample, TheFadeIntoTheRoomBlendsTheNameScreenIntoTheRoom) {
     H::CLOSEAFTER(60);
     H::ONPRESENT([&](int64_t TURN) {
         if (TURN == 2) H::PUSHTEXT("Ann");
-        if (TURN == 4) NAMED = GRAB();
-        if (TURN == 4) H::PUSHKEY(INPUTEVENT::KEYPRESS, KEY::ENTER, 13);
+        if (TURN == 4) {
+            NAMED = GRAB();
+            H::PUSHKEY(INPUTEVENT::KEYPRESS, KEY::ENTER, 13);
+        }
         if (TURN == 21) MIDDLE = GRAB();
         if (TURN == 50) ROOM = GRAB();
         H::ADVANCE(0.009);

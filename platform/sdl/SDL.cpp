@@ -237,10 +237,10 @@ void SKIPUNREACHABLEWAYLAND() {
 
 // Which display could not be reached, as the user set it up.
 std::string UNREACHABLEDISPLAY() {
-    const char* X = SDL_getenv("DISPLAY");
-    const char* WAYLAND = SDL_getenv("WAYLAND_DISPLAY");
-    if (X && *X) return std::string("cannot reach the display \"") + X + "\"";
-    if (WAYLAND && *WAYLAND) return std::string("cannot reach the display \"") + WAYLAND + "\"";
+    for (const char* VARIABLE : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* NAME = SDL_getenv(VARIABLE);
+        if (NAME && *NAME) return std::string("cannot reach the display \"") + NAME + "\"";
+    }
     return "no display: DISPLAY and WAYLAND_DISPLAY are unset";
 }
 
